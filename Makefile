@@ -1,0 +1,32 @@
+# A thin front over CMake: `make demo`, `make test`, `make`, `make install`.
+PREFIX ?= /usr/local
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+
+.PHONY: all build demo test asan install clean
+
+all: build
+
+build/CMakeCache.txt:
+	cmake --preset default
+
+build: build/CMakeCache.txt
+	cmake --build build -j $(JOBS)
+
+demo: build
+	sh examples/run-demo.sh build
+
+test: build
+	ctest --test-dir build --output-on-failure -j $(JOBS)
+
+build-asan/CMakeCache.txt:
+	cmake --preset asan
+
+asan: build-asan/CMakeCache.txt
+	cmake --build build-asan -j $(JOBS)
+	ctest --test-dir build-asan --output-on-failure -j $(JOBS)
+
+install: build
+	cmake --install build --prefix $(PREFIX)
+
+clean:
+	rm -rf build build-asan build-release

@@ -1,0 +1,15 @@
+// The colour-code writers: display texts whose byte 3 plus a code character switch colours.
+#pragma once
+
+#include <cstdint>
+
+#include "common/short_text.h"
+
+// Writes the text at the cursor; a code's character is upper-cased (a to z only) and looked up
+// in ColourTable, and is never written. A byte 3 at the very end writes nothing.
+void WriteColour(const ShortText& text);
+// WriteColour, then 7 on 0, then a line end.
+void WriteColourLn(const ShortText& text);
+// WriteColour from the given cell, then 7 on 0 and the cursor back where it was.
+// A row or column outside 0 to 255 stops the run with 201 before anything is written.
+void WriteColourAt(std::int16_t row, std::int16_t column, const ShortText& text);

@@ -1,0 +1,30 @@
+// RecordFile: a file read in records of a fixed size. It reads ahead in large blocks and
+// learns the file's size once, asking again only when the position reaches the size it knows.
+// A read error met ahead surfaces at the record that needs those bytes, since the block that
+// holds them is read only then.
+#pragma once
+
+#include <cstdint>
+
+#include "common/short_text.h"
+#include "platform/host_services.h"
+
+struct RecordFile {
+    static constexpr std::uint32_t ReadAheadSize = 64 * 1024;
+
+    ShortText name;
+    bool open = false;
+    host::Handle handle = -1;
+    std::uint16_t recordSize = 0;
+    std::uint64_t position = 0;   // bytes handed to the caller so far
+    std::uint64_t knownSize = 0;  // the size as last asked
+    std::uint32_t ahead = 0;      // bytes read ahead and not yet handed over, from aheadStart
+    std::uint32_t aheadStart = 0;
+    char readAhead[ReadAheadSize];
+};
+
+// Each operation leaves its number in IoStatus; the caller calls CheckIo at once.
+void OpenRecordFile(RecordFile& file, const ShortText& name, std::uint16_t recordSize);
+void ReadRecord(RecordFile& file, void* record);
+bool RecordsAtEnd(RecordFile& file);
+void CloseRecordFile(RecordFile& file);

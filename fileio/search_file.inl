@@ -1,0 +1,25 @@
+// The candidate walk of SearchFile, kept in the header so tests and the fuzzer see the very
+// order the program uses.
+#pragma once
+
+#include <string_view>
+
+template <typename Visitor>
+void ForEachSearchCandidate(const ShortText& name, const ShortText& dirList, Visitor&& visit) {
+    if (visit(name)) return;
+    const std::string_view list = dirList.View();
+    std::size_t start = 0;
+    while (start < list.size()) {
+        std::size_t end = list.find(';', start);
+        if (end == std::string_view::npos) end = list.size();
+        const std::string_view entry = list.substr(start, end - start);
+        start = end + 1;
+        const bool bare = !entry.empty() && (entry.back() == ':' || entry.back() == '\\');
+        const std::size_t length = entry.size() + (bare ? 0 : 1) + name.Length();
+        if (length > ShortText::Capacity) continue;
+        ShortText candidate(entry);
+        if (!bare) candidate += '\\';
+        candidate += name;
+        if (visit(candidate)) return;
+    }
+}

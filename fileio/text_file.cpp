@@ -1,0 +1,136 @@
+// TextFile: line input and output through the file's own 128-byte buffer.
+#include "fileio/text_file.h"
+
+#include <cstring>
+
+#include "fileio/check_io.h"
+
+namespace {
+
+// A read that gives 0 bytes means no byte is left; a failed read leaves its number.
+bool Refill(TextFile& file) {
+    std::size_t got = 0;
+    const DosError error = host::ReadFile(file.handle, file.buffer, TextFile::BufferSize, got);
+    file.position = 0;
+    file.count = static_cast<std::uint16_t>(error == DosError::None ? got : 0);
+    if (error != DosError::None) IoStatus = error;
+    return file.count > 0;
+}
+
+// The next byte without taking it; false when no byte is left or the read failed.
+bool PeekByte(TextFile& file, char& byte) {
+    if (file.position >= file.count && !Refill(file)) return false;
+    byte = file.buffer[file.position];
+    return true;
+}
+
+// Hands the full buffer to the host; fewer bytes written means the disk is full.
+void WriteBlock(TextFile& file) {
+    std::size_t written = 0;
+    const DosError error = host::WriteFile(file.handle, file.buffer, file.position, written);
+    if (error != DosError::None) {
+        IoStatus = error;
+    } else if (written < file.position) {
+        IoStatus = DosError::DiskWriteError;
+    }
+    file.position = 0;
+}
+
+void PutByte(TextFile& file, char byte) {
+    file.buffer[file.position++] = byte;
+    if (file.position == TextFile::BufferSize) WriteBlock(file);
+}
+
+void CloseIfOpen(TextFile& file) {
+    if (file.mode != TextMode::Closed) CloseText(file);
+}
+
+void Reset(TextFile& file, const ShortText& name) {
+    file.name = name;
+    file.position = 0;
+    file.count = 0;
+}
+
+}  // namespace
+
+void OpenTextInput(TextFile& file, const ShortText& name) {
+    CloseIfOpen(file);
+    Reset(file, name);
+    IoStatus = host::OpenFile(name.View(), host::Access::Read, file.handle);
+    if (IoStatus == DosError::None) file.mode = TextMode::Input;
+}
+
+void CreateTextOutput(TextFile& file, const ShortText& name) {
+    CloseIfOpen(file);
+    Reset(file, name);
+    // The host would see only the part before a NUL; creating or emptying that file instead
+    // of the one the whole name designates would destroy another file.
+    if (std::memchr(name.bytes, '\0', name.length) != nullptr) {
+        IoStatus = DosError::PathNotFound;
+        return;
+    }
+    IoStatus = host::CreateFile(name.View(), file.handle);
+    if (IoStatus == DosError::None) file.mode = TextMode::Output;
+}
+
+ShortText ReadLine(TextFile& file) {
+    ShortText line;
+    if (file.mode != TextMode::Input) {
+        IoStatus = DosError::FileNotOpenForInput;
+        return line;
+    }
+    IoStatus = DosError::None;
+    char byte = 0;
+    while (line.length < ShortText::Capacity && PeekByte(file, byte) && byte != '\r' &&
+           byte != '\x1A') {
+        line += byte;
+        ++file.position;
+    }
+    // The rest of the line, up to and with its CR and an LF right behind it; a 26 is kept.
+    while (IoStatus == DosError::None && PeekByte(file, byte) && byte != '\x1A') {
+        ++file.position;
+        if (byte == '\r') {
+            if (PeekByte(file, byte) && byte == '\n') ++file.position;
+            break;
+        }
+    }
+    return line;
+}
+
+bool TextAtEnd(TextFile& file) {
+    if (file.mode != TextMode::Input) {
+        IoStatus = DosError::FileNotOpenForInput;
+        return false;
+    }
+    IoStatus = DosError::None;
+    char byte = 0;
+    if (!PeekByte(file, byte)) return IoStatus == DosError::None;
+    return byte == '\x1A';
+}
+
+void WriteLine(TextFile& file, const ShortText& text) {
+    if (file.mode != TextMode::Output) {
+        IoStatus = DosError::FileNotOpenForOutput;
+        return;
+    }
+    IoStatus = DosError::None;
+    for (std::size_t i = 0; i < text.length && IoStatus == DosError::None; ++i) {
+        PutByte(file, text[i]);
+    }
+    if (IoStatus == DosError::None) PutByte(file, '\r');
+    if (IoStatus == DosError::None) PutByte(file, '\n');
+}
+
+void CloseText(TextFile& file) {
+    if (file.mode == TextMode::Closed) {
+        IoStatus = DosError::FileNotOpen;
+        return;
+    }
+    IoStatus = DosError::None;
+    if (file.mode == TextMode::Output && file.position > 0) WriteBlock(file);
+    // The file is closed even when the last block failed; the close's number wins.
+    const DosError closeError = host::CloseFile(file.handle);
+    if (closeError != DosError::None) IoStatus = closeError;
+    file.mode = TextMode::Closed;
+    file.handle = -1;
+}

@@ -1,0 +1,29 @@
+// TextFile: a file read or written line by line through its own 128-byte buffer.
+// Output reaches the host in blocks of exactly 128 bytes as they fill, the rest at the close.
+#pragma once
+
+#include <cstdint>
+
+#include "common/short_text.h"
+#include "platform/host_services.h"
+
+enum class TextMode : std::uint8_t { Closed, Input, Output };
+
+struct TextFile {
+    static constexpr std::uint16_t BufferSize = 128;
+
+    ShortText name;
+    TextMode mode = TextMode::Closed;
+    host::Handle handle = -1;
+    std::uint16_t position = 0;  // next byte of the buffer
+    std::uint16_t count = 0;     // bytes the buffer holds (input)
+    char buffer[BufferSize] = {};
+};
+
+// Each operation leaves its number in IoStatus; the caller calls CheckIo at once.
+void OpenTextInput(TextFile& file, const ShortText& name);
+void CreateTextOutput(TextFile& file, const ShortText& name);
+ShortText ReadLine(TextFile& file);
+bool TextAtEnd(TextFile& file);
+void WriteLine(TextFile& file, const ShortText& text);
+void CloseText(TextFile& file);

@@ -1,0 +1,59 @@
+// CopyDatabaseNames: ZORBU.CFG line by line, each database found copied record by record.
+#include "generator/database_names.h"
+
+#include "fileio/check_io.h"
+#include "fileio/record_file.h"
+#include "fileio/search_file.h"
+#include "fileio/text_file.h"
+#include "generator/run_state.h"
+#include "generator/show_status.h"
+
+namespace {
+
+RecordFile DatabaseFile;
+FileDbRecord Record;
+
+// A name whose ".DAT" file or database path would not fit 255 characters names no DOS file;
+// cut short, it could name another one.
+bool FitsAsDatabase(const ShortText& name) {
+    return DatabaseDir().Length() + 1 + name.Length() + 4 <= ShortText::Capacity;
+}
+
+void CopyDatabase(const ShortText& path) {
+    OpenRecordFile(DatabaseFile, path, sizeof(FileDbRecord));
+    CheckIo();
+    for (;;) {
+        const bool atEnd = RecordsAtEnd(DatabaseFile);
+        CheckIo();
+        if (atEnd) break;
+        ReadRecord(DatabaseFile, &Record);
+        CheckIo();
+        const ShortText fileName = FieldText(Record.FileName);
+        if (TrimRight(fileName).Empty()) continue;
+        WriteLine(Generator.FreeDlFile, TrimRight(UpperCase(fileName)));
+        CheckIo();
+        ++Generator.FileCount;
+    }
+    CloseRecordFile(DatabaseFile);
+    CheckIo();
+}
+
+}  // namespace
+
+void CopyDatabaseNames() {
+    OpenTextInput(Generator.ZorbuCfgFile, ConfigDir() + "\\ZORBU.CFG");
+    CheckIo();
+    for (;;) {
+        const bool atEnd = TextAtEnd(Generator.ZorbuCfgFile);
+        CheckIo();
+        if (atEnd) break;
+        Generator.Line = ReadLine(Generator.ZorbuCfgFile);
+        CheckIo();
+        const ShortText name = TrimRight(Generator.Line);
+        if (!FitsAsDatabase(name) || SearchFile(name + ".DAT", DatabaseDir()).Empty()) continue;
+        // Always the database in DatabaseDir, whatever the existence test found.
+        const ShortText path = UpperCase(DatabaseDir() + "\\" + name + ".DAT");
+        ShowStatus(path + Replicate(20, ' '));
+        CopyDatabase(path);
+    }
+}

@@ -1,0 +1,38 @@
+// CopyExtraNames: every non-blank line of ZORBU.TXT, upper-cased and trimmed.
+#include "generator/extra_names.h"
+
+#include "common/text_helpers.h"
+#include "fileio/check_io.h"
+#include "fileio/expand_path.h"
+#include "fileio/search_file.h"
+#include "fileio/text_file.h"
+#include "generator/run_state.h"
+#include "generator/show_status.h"
+
+namespace {
+
+TextFile ExtraNamesFile;
+
+}  // namespace
+
+void CopyExtraNames() {
+    const ShortText found = SearchFile("ZORBU.TXT", ListDir());
+    if (found.Empty()) return;
+    const ShortText path = ExpandPath(found);
+    OpenTextInput(ExtraNamesFile, path);
+    CheckIo();
+    ShowStatus(UpperCase(path));
+    for (;;) {
+        const bool atEnd = TextAtEnd(ExtraNamesFile);
+        CheckIo();
+        if (atEnd) break;
+        Generator.Line = ReadLine(ExtraNamesFile);
+        CheckIo();
+        if (TrimRight(Generator.Line).Empty()) continue;
+        WriteLine(Generator.FreeDlFile, TrimRight(UpperCase(Generator.Line)));
+        CheckIo();
+        ++Generator.FileCount;
+    }
+    CloseText(ExtraNamesFile);
+    CheckIo();
+}

@@ -1,0 +1,5 @@
+// The run from its first step to its last: header, host paths, FREEDL.TXT, the two stages,
+// the final status. Never returns.
+#pragma once
+
+[[noreturn]] void RunGenerator();

@@ -1,0 +1,9 @@
+// zorbu: builds FREEDL.TXT, the host's list of files callers may download free.
+// It takes no arguments and asks nothing; arguments given are ignored.
+#include "generator/run.h"
+#include "platform/host_services.h"
+
+int main() {
+    host::StartProcess();
+    RunGenerator();
+}

@@ -1,0 +1,109 @@
+// The DOS-style services the portable program asks of its host: files, drives, environment,
+// display, break key and process end. One implementation per host lives beside this header.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "common/colour_pair.h"
+#include "common/short_text.h"
+#include "platform/dos_error.h"
+
+namespace host {
+
+// ---- Process ---------------------------------------------------------------------------
+
+// Process-wide set-up before anything else runs: SIGPIPE and SIGXFSZ ignored, so a closed pipe
+// or a file-size limit gives a failed write, never a kill.
+void StartProcess();
+
+// Writes all the bytes to standard output (descriptor 1), retrying short writes.
+void WriteStandardOutput(std::string_view bytes);
+
+// Puts the display back (idempotent) and ends the process with the status; no stdio flush.
+[[noreturn]] void EndProcess(std::uint8_t status);
+
+// ---- Drives and paths --------------------------------------------------------------------
+// A DOS path reaches the host up to its first NUL byte.
+
+constexpr std::uint8_t AttrReadOnly = 1;
+constexpr std::uint8_t AttrHidden = 2;
+constexpr std::uint8_t AttrSystem = 4;
+constexpr std::uint8_t AttrVolumeLabel = 8;
+constexpr std::uint8_t AttrDirectory = 16;
+constexpr std::uint8_t AttrArchive = 32;
+
+// Fails (2 or 3) when the path names nothing.
+DosError GetFileAttributes(std::string_view dosPath, std::uint8_t& attributes);
+
+// The current drive: 0 for A, 1 for B and so on.
+std::uint8_t CurrentDrive();
+
+// The current directory of a drive (0 = A), without drive and leading backslash, empty at the
+// root; false for a drive that does not exist.
+bool GetCurrentDirectory(std::uint8_t drive, ShortText& directory);
+
+// ---- Files -------------------------------------------------------------------------------
+
+using Handle = int;
+
+enum class Access { Read, ReadWrite };
+
+// Opens an existing file; never waits (a FIFO is refused with 5).
+DosError OpenFile(std::string_view dosPath, Access access, Handle& handle);
+
+// Creates the file with no attribute set, or cuts an existing one to length 0. Never writes
+// through a symbolic link.
+DosError CreateFile(std::string_view dosPath, Handle& handle);
+
+// Reads up to count bytes; got is 0 at the end of the file, which is no error.
+DosError ReadFile(Handle handle, void* buffer, std::size_t count, std::size_t& got);
+
+// Writes up to count bytes; written < count with no error means the disk is full.
+DosError WriteFile(Handle handle, const void* buffer, std::size_t count, std::size_t& written);
+
+// The file's size in bytes, with one query.
+DosError GetFileSize(Handle handle, std::uint64_t& size);
+
+DosError CloseFile(Handle handle);
+
+// ---- Environment -------------------------------------------------------------------------
+
+// The environment as a DOS program sees it: entries "NAME=value" in the system's order, PATH
+// translated to DOS form; ends with a null pointer.
+const char* const* EnvironmentBlock();
+
+// ---- Display and break key ---------------------------------------------------------------
+// Positions are 1-based columns and rows. Output may be held until FlushDisplay.
+
+struct DisplaySize {
+    std::uint8_t Columns = 80;
+    std::uint8_t Rows = 25;
+};
+
+// Takes over the terminal (or an in-memory screen nobody sees) and starts watching the break
+// key. Returns the screen's size, at most 255 by 255.
+DisplaySize OpenDisplay();
+
+void DisplayClear(ColourPair colours);
+void DisplayCell(std::uint8_t column, std::uint8_t row, std::uint8_t byte, ColourPair colours);
+// Moves every line up one; the new bottom line is blank in the colours given.
+void DisplayScrollUp(ColourPair colours);
+void DisplayCursor(std::uint8_t column, std::uint8_t row);
+void DisplayBell();
+// Hands everything held to the terminal; returns when all of it has been sent.
+void FlushDisplay();
+
+// Drops the keys typed ahead and not yet read.
+void DiscardTypedKeys();
+
+// Puts the terminal back as it was (idempotent): output flushed, colours reset, settings
+// restored. The picture and the cursor stay.
+void CloseDisplay();
+
+// The break request raised by the break key (Ctrl-C), and its reset.
+bool BreakRequested();
+void ClearBreakRequest();
+
+}  // namespace host

@@ -1,0 +1,117 @@
+// The controlling terminal: its descriptor, the settings found at start-up and the one
+// restore that every end of the run reaches, the termination signals' handler included.
+#include "platform/posix/terminal.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace posix {
+
+namespace {
+
+struct TerminalState {
+    int Fd = -1;
+    termios Saved{};
+    // Set while the run's settings are in place; the restore clears it.
+    volatile sig_atomic_t Changed = 0;
+    char Reset[32] = {};
+    std::size_t ResetLength = 0;
+};
+
+TerminalState terminal;
+
+// The raw loop the signal handler can use too: write(2) only.
+void WriteAll(int fd, const char* bytes, std::size_t count) {
+    while (count > 0) {
+        const ssize_t written = write(fd, bytes, count);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return;
+        bytes += written;
+        count -= static_cast<std::size_t>(written);
+    }
+}
+
+}  // namespace
+
+bool OpenTerminal() {
+    const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    termios saved{};
+    if (tcgetattr(fd, &saved) != 0) {
+        close(fd);
+        return false;
+    }
+    termios run = saved;
+    run.c_lflag &= static_cast<tcflag_t>(~(ECHO | ECHONL));
+    // ISIG keeps Ctrl-C a signal; NOFLSH keeps the picture already sent and the typed keys,
+    // which only the break itself discards.
+    run.c_lflag |= ISIG | NOFLSH;
+    run.c_cc[VQUIT] = _POSIX_VDISABLE;
+    run.c_cc[VSUSP] = _POSIX_VDISABLE;
+#ifdef VDSUSP
+    run.c_cc[VDSUSP] = _POSIX_VDISABLE;
+#endif
+    terminal.Fd = fd;
+    terminal.Saved = saved;
+    // Marked before the change, so a termination signal in between restores what was saved.
+    terminal.Changed = 1;
+    if (tcsetattr(fd, TCSANOW, &run) != 0) {
+        terminal.Changed = 0;
+        terminal.Fd = -1;
+        close(fd);
+        return false;
+    }
+    return true;
+}
+
+TerminalSize QueryTerminalSize() {
+    TerminalSize size;
+    winsize window{};
+    if (terminal.Fd >= 0 && ioctl(terminal.Fd, TIOCGWINSZ, &window) == 0) {
+        size.Columns = window.ws_col;
+        size.Rows = window.ws_row;
+    }
+    return size;
+}
+
+void SetTerminalReset(std::string_view bytes) {
+    terminal.ResetLength = bytes.size() < sizeof terminal.Reset ? bytes.size() : 0;
+    std::memcpy(terminal.Reset, bytes.data(), terminal.ResetLength);
+}
+
+void WriteTerminal(const char* bytes, std::size_t count) {
+    if (terminal.Fd >= 0) WriteAll(terminal.Fd, bytes, count);
+}
+
+void DiscardTerminalInput() {
+    if (terminal.Fd >= 0) tcflush(terminal.Fd, TCIFLUSH);
+}
+
+void RestoreTerminal() {
+    if (terminal.Changed == 0) return;
+    WriteAll(terminal.Fd, terminal.Reset, terminal.ResetLength);
+    tcsetattr(terminal.Fd, TCSANOW, &terminal.Saved);
+    terminal.Changed = 0;
+}
+
+void CloseTerminal() {
+    if (terminal.Fd < 0) return;
+    sigset_t termination;
+    sigset_t previous;
+    sigemptyset(&termination);
+    sigaddset(&termination, SIGTERM);
+    sigaddset(&termination, SIGHUP);
+    sigprocmask(SIG_BLOCK, &termination, &previous);
+    RestoreTerminal();
+    close(terminal.Fd);
+    terminal.Fd = -1;
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+}
+
+}  // namespace posix

@@ -1,0 +1,127 @@
+// The databases stage on the real binary: which lines and records give which lines of
+// FREEDL.TXT, and where a run stops.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "fixtures/host_records.h"
+#include "tests/support/zorbu_host.h"
+
+using testing_support::IsStopLine;
+using testing_support::ReadHostFile;
+using testing_support::ZorbuHost;
+
+namespace {
+
+struct HostFile {
+    std::string path;  // relative to the drive
+    std::string bytes;
+};
+
+struct Case {
+    std::string zorbuCfg;
+    std::vector<HostFile> files;
+    std::string expected;  // FREEDL.TXT afterwards
+    int status;
+    std::string comment;
+};
+
+std::string Db(const std::vector<std::string>& names) { return fixtures::FileDatabase(names); }
+
+void RunCase(const Case& c) {
+    SCOPED_TRACE(c.comment);
+    ZorbuHost host;
+    host.WriteStandardSysPaths();
+    host.WriteFile("bbs/zorbu.cfg", c.zorbuCfg);
+    for (const HostFile& file : c.files) host.WriteFile(file.path, file.bytes);
+    const auto result = host.Run();
+    ASSERT_TRUE(result.exited) << "signal " << result.signal;
+    EXPECT_EQ(result.exitStatus, c.status);
+    if (c.status == 0) {
+        EXPECT_EQ(result.standardOutput, "");
+    } else {
+        EXPECT_TRUE(IsStopLine(result.standardOutput, c.status)) << result.standardOutput;
+    }
+    EXPECT_EQ(ReadHostFile(host.Path("bbs/text/FREEDL.TXT")), c.expected);
+}
+
+}  // namespace
+
+TEST(DatabaseNames, CopiesEveryNamedDatabaseInOrder) {
+    const std::string twelveZeros(12, '\0');
+    const Case cases[] = {
+        {"games\r\n", {{"bbs/data/GAMES.DAT", Db({"chess.zip"})}}, "CHESS.ZIP\r\n", 0,
+         "a lower-case line finds an upper-case file"},
+        {"GAMES   \r\n", {{"bbs/data/games.dat", Db({"CHESS.ZIP   "})}}, "CHESS.ZIP\r\n", 0,
+         "trailing spaces of line and field go"},
+        {"OLD\r\nGAMES\r\n", {{"bbs/data/games.dat", Db({"A.ZIP"})}}, "A.ZIP\r\n", 0,
+         "a missing database is passed over without a word"},
+        {"\r\n   \r\nGAMES", {{"bbs/data/games.dat", Db({"A.ZIP"})}}, "A.ZIP\r\n", 0,
+         "blank lines name .DAT, which never exists"},
+        {"GAMES\r\nUTILS\r\nGAMES\r\n",
+         {{"bbs/data/games.dat", Db({"A.ZIP", "B.ZIP"})}, {"bbs/data/utils.dat", Db({"C.EXE"})}},
+         "A.ZIP\r\nB.ZIP\r\nC.EXE\r\nA.ZIP\r\nB.ZIP\r\n", 0, "order of lines, twice is twice"},
+        {"EMPTY\r\n", {{"bbs/data/empty.dat", ""}}, "", 0, "an empty database"},
+        {"GAMES\r\n", {{"bbs/data/games.dat", Db({"", "           ", "X.ZIP"})}}, "X.ZIP\r\n", 0,
+         "blank records are passed over"},
+        {"GAMES\r\n", {{"bbs/data/games.dat", Db({twelveZeros})}}, twelveZeros + "\r\n", 0,
+         "twelve zero bytes are not blank"},
+        {"GAMES\r\n", {{"bbs/data/games.dat", Db({" a.zip"})}}, " A.ZIP\r\n", 0,
+         "a leading space stays"},
+        {"GAMES\r\n", {{"bbs/data/games.dat", Db({"caf\xe9.zip"})}}, "CAF\xe9.ZIP\r\n", 0,
+         "only a to z change case"},
+        {"HERE\r\n", {{"bbs/here.dat", Db({"A.ZIP"})}}, "", 2,
+         "found only in the current directory: opened in DatabaseDir"},
+        {"C:\\BBS\\DATA\\GAMES\r\n", {{"bbs/data/games.dat", Db({"A.ZIP"})}}, "", 3,
+         "a line with its own drive: found, but the path in DatabaseDir is no path"},
+        {"GAMES\r\nLATER\r\n",
+         {{"bbs/data/games.dat", Db({"A.ZIP"}) + "partial"}, {"bbs/data/later.dat", Db({"B"})}},
+         "", 100, "a part-record at the end stops the run; the buffered line is lost"},
+        {std::string(245, 'L') + "\r\n", {{"bbs/" + std::string(245, 'l') + ".dat", Db({"A"})}}, "", 0,
+         "found in the current directory, but its DatabaseDir path would not fit 255"},
+    };
+    for (const Case& c : cases) RunCase(c);
+}
+
+TEST(DatabaseNames, AStopKeepsTheWholeBlocksWritten) {
+    std::vector<std::string> names(20, "ABCDEFGH.ZIP");  // 14 bytes a line: 280 bytes
+    const std::string lines = [&] {
+        std::string all;
+        for (const std::string& name : names) all += name + "\r\n";
+        return all;
+    }();
+    RunCase({"GAMES\r\n", {{"bbs/data/games.dat", Db(names) + std::string(100, 'x')}},
+             lines.substr(0, 256), 100, "two whole blocks, then the stop"});
+}
+
+TEST(DatabaseNames, AReadOnlyDatabaseStopsWith5) {
+    ZorbuHost host;
+    host.WriteStandardSysPaths();
+    host.WriteFile("bbs/zorbu.cfg", "GAMES\r\n");
+    host.WriteDatabase("bbs/data/games.dat", {"A.ZIP"});
+    host.MakeReadOnly("bbs/data/games.dat");
+    const auto result = host.Run();
+    EXPECT_EQ(result.exitStatus, 5);
+    EXPECT_TRUE(IsStopLine(result.standardOutput, 5)) << result.standardOutput;
+}
+
+TEST(DatabaseNames, ZorbuCfgMustExist) {
+    struct Missing {
+        std::string configDir;
+        int status;
+    };
+    for (const Missing& m : {Missing{"C:\\BBS", 2}, Missing{"C:\\NOWHERE", 3}}) {
+        SCOPED_TRACE(m.configDir);
+        ZorbuHost host;
+        host.WriteStandardSysPaths();
+        host.WriteSysPaths(m.configDir, "C:\\BBS\\TEXT", "C:\\BBS\\DATA");
+        host.WriteFile("bbs/text/zorbu.txt", "first.zip\r\n");
+        const auto result = host.Run();
+        EXPECT_EQ(result.exitStatus, m.status);
+        EXPECT_TRUE(IsStopLine(result.standardOutput, m.status)) << result.standardOutput;
+        EXPECT_EQ(ReadHostFile(host.Path("bbs/text/FREEDL.TXT")), "")
+            << "the extra name stayed in the buffer";
+    }
+}

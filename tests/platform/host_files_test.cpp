@@ -1,0 +1,228 @@
+// File services: reading, writing and creating through DOS paths, read-only files for root as
+// for anyone, FIFOs and devices that never make an open wait, links, and short writes.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <map>
+#include <optional>
+#include <string>
+
+#include "platform/host_services.h"
+#include "tests/platform/host_setup.h"
+#include "tests/support/temp_tree.h"
+
+namespace {
+
+using platform_testing::DriveSetup;
+using platform_testing::ErrorText;
+using platform_testing::ReadDosFile;
+using platform_testing::RunInChild;
+using testing_support::HostFileExists;
+using testing_support::ReadHostFile;
+using testing_support::TempTree;
+
+// C: in a temporary tree, the working folder at its root.
+class HostFiles : public testing::Test {
+  protected:
+    HostFiles() {
+        tree.MakeFolder("c");
+        setup.emplace(std::map<std::string, std::string>{{"DOSDRIVE_C", tree.Path("c")}},
+                      tree.Path("c"));
+    }
+
+    DosError Create(std::string_view path) {
+        host::Handle handle = -1;
+        const DosError error = host::CreateFile(path, handle);
+        if (error == DosError::None) host::CloseFile(handle);
+        return error;
+    }
+
+    DosError Open(std::string_view path, host::Access access) {
+        host::Handle handle = -1;
+        const DosError error = host::OpenFile(path, access, handle);
+        if (error == DosError::None) host::CloseFile(handle);
+        return error;
+    }
+
+    mode_t Mode(const std::string& relative) {
+        struct stat status {};
+        lstat(tree.Path(relative).c_str(), &status);
+        return status.st_mode;
+    }
+
+    TempTree tree;
+    std::optional<DriveSetup> setup;
+};
+
+TEST_F(HostFiles, WrittenBytesComeBackWithTheirSize) {
+    const std::string bytes(300, 'q');
+    host::Handle handle = -1;
+    ASSERT_EQ(host::CreateFile(R"(C:\OUT.TXT)", handle), DosError::None);
+    std::size_t written = 0;
+    EXPECT_EQ(host::WriteFile(handle, bytes.data(), bytes.size(), written), DosError::None);
+    EXPECT_EQ(written, bytes.size());
+    std::uint64_t size = 0;
+    EXPECT_EQ(host::GetFileSize(handle, size), DosError::None);
+    EXPECT_EQ(size, bytes.size());
+    EXPECT_EQ(host::CloseFile(handle), DosError::None);
+    EXPECT_EQ(ReadDosFile(R"(C:\OUT.TXT)"), bytes);
+
+    ASSERT_EQ(host::OpenFile(R"(out.txt)", host::Access::ReadWrite, handle), DosError::None);
+    EXPECT_EQ(host::WriteFile(handle, "AB", 2, written), DosError::None);
+    EXPECT_EQ(host::CloseFile(handle), DosError::None);
+    EXPECT_EQ(ReadHostFile(tree.Path("c/OUT.TXT")), "AB" + bytes.substr(2));
+}
+
+TEST_F(HostFiles, NewFileIsSpelledAsGivenAndWritableByItsOwnerWhateverTheUmask) {
+    const mode_t savedMask = umask(0277);
+    const DosError error = Create(R"(C:\FreeDL.Txt)");
+    umask(savedMask);
+    ASSERT_EQ(error, DosError::None);
+    EXPECT_TRUE(HostFileExists(tree.Path("c/FreeDL.Txt")));
+    EXPECT_NE(Mode("c/FreeDL.Txt") & S_IWUSR, 0u);
+    EXPECT_EQ(Mode("c/FreeDL.Txt") & 077, 0u) << "group and others keep what the umask gives";
+    std::uint8_t attributes = 0xFF;
+    EXPECT_EQ(host::GetFileAttributes(R"(C:\FREEDL.TXT)", attributes), DosError::None);
+    EXPECT_EQ(attributes, 0);
+    EXPECT_EQ(Create(R"(C:\FREEDL.TXT)"), DosError::None) << "and it can be created over";
+}
+
+TEST_F(HostFiles, CreateCutsTheExistingFileInWhateverCaseItIsSpelled) {
+    tree.WriteFile("c/freedl.txt", "old list");
+    host::Handle handle = -1;
+    ASSERT_EQ(host::CreateFile(R"(C:\FREEDL.TXT)", handle), DosError::None);
+    std::uint64_t size = 99;
+    EXPECT_EQ(host::GetFileSize(handle, size), DosError::None);
+    EXPECT_EQ(size, 0u);
+    std::size_t written = 0;
+    EXPECT_EQ(host::WriteFile(handle, "new", 3, written), DosError::None);
+    EXPECT_EQ(host::CloseFile(handle), DosError::None);
+    EXPECT_EQ(ReadHostFile(tree.Path("c/freedl.txt")), "new");
+    EXPECT_FALSE(HostFileExists(tree.Path("c/FREEDL.TXT")));
+}
+
+struct CreateRow {
+    std::string path;
+    DosError expected;
+    const char* comment;
+};
+
+TEST_F(HostFiles, CreateRefusesWhatItMayNotReplace) {
+    tree.MakeFolder("c/dir");
+    const CreateRow rows[] = {
+        {R"(C:\DIR)", DosError::AccessDenied, "a directory"},
+        {R"(C:\)", DosError::AccessDenied, "the drive's folder"},
+        {R"(C:\NODIR\F.TXT)", DosError::PathNotFound, "a missing directory"},
+        {R"(Q:\F.TXT)", DosError::PathNotFound, "an unmapped drive"},
+        {R"(C:\F*.TXT)", DosError::PathNotFound, "not a DOS name"},
+    };
+    for (const CreateRow& row : rows) {
+        SCOPED_TRACE(row.comment);
+        EXPECT_EQ(ErrorText(Create(row.path)), ErrorText(row.expected));
+    }
+    EXPECT_FALSE(HostFileExists(tree.Path("c/F*.TXT")));
+}
+
+// Root may write any file on the host; DOS's read-only attribute binds root all the same.
+TEST_F(HostFiles, ReadOnlyFileIsReadButNeverWrittenWhoeverRuns) {
+    tree.WriteFile("c/syspaths.cfg", "record");
+    tree.MakeReadOnly("c/syspaths.cfg");
+    const mode_t mode = Mode("c/syspaths.cfg");
+
+    EXPECT_EQ(ErrorText(Open("SYSPATHS.CFG", host::Access::ReadWrite)), "<error 5>");
+    EXPECT_EQ(ReadDosFile("SYSPATHS.CFG"), "record");
+    EXPECT_EQ(ErrorText(Create("SYSPATHS.CFG")), "<error 5>");
+    EXPECT_EQ(ErrorText(Create("syspaths.cfg")), "<error 5>");
+
+    EXPECT_EQ(ReadHostFile(tree.Path("c/syspaths.cfg")), "record");
+    EXPECT_EQ(Mode("c/syspaths.cfg"), mode);
+}
+
+TEST_F(HostFiles, FifoAndDeviceAreFoundButNeverOpenedAndNeverWaitedOn) {
+    ASSERT_EQ(mkfifo(tree.Path("c/pipe").c_str(), 0666), 0);
+    ASSERT_EQ(symlink("/dev/null", tree.Path("c/device").c_str()), 0);
+    // In a child: an open that waited would hang there until its alarm, not here.
+    const int status = RunInChild([this] {
+        for (const char* path : {"PIPE", "DEVICE"}) {
+            std::uint8_t attributes = 0xFF;
+            if (host::GetFileAttributes(path, attributes) != DosError::None || attributes != 0)
+                return 1;
+            if (Open(path, host::Access::Read) != DosError::AccessDenied) return 2;
+            if (Open(path, host::Access::ReadWrite) != DosError::AccessDenied) return 3;
+        }
+        if (Create("PIPE") != DosError::AccessDenied) return 4;
+        return 0;
+    });
+    EXPECT_EQ(status, 0);
+}
+
+TEST_F(HostFiles, LinksAreFollowedForReadingButNeverWrittenThrough) {
+    tree.WriteFile("c/real.dat", "target");
+    tree.MakeFolder("c/data");
+    ASSERT_EQ(symlink("real.dat", tree.Path("c/link.dat").c_str()), 0);
+    ASSERT_EQ(symlink("made-by-link.txt", tree.Path("c/dangling").c_str()), 0);
+    ASSERT_EQ(symlink("loop2", tree.Path("c/loop1").c_str()), 0);
+    ASSERT_EQ(symlink("loop1", tree.Path("c/loop2").c_str()), 0);
+    ASSERT_EQ(symlink("data", tree.Path("c/datalink").c_str()), 0);
+
+    EXPECT_EQ(ReadDosFile(R"(C:\LINK.DAT)"), "target");
+    EXPECT_EQ(ErrorText(Open(R"(C:\LINK.DAT)", host::Access::ReadWrite)), "ok");
+    EXPECT_EQ(ErrorText(Create(R"(C:\LINK.DAT)")), "<error 5>");
+    EXPECT_EQ(ErrorText(Create(R"(C:\link.dat)")), "<error 5>");
+    EXPECT_EQ(ReadHostFile(tree.Path("c/real.dat")), "target");
+
+    EXPECT_EQ(ReadDosFile(R"(C:\DANGLING)"), "<error 2>");
+    EXPECT_EQ(ErrorText(Create(R"(C:\DANGLING)")), "<error 5>");
+    EXPECT_FALSE(HostFileExists(tree.Path("c/made-by-link.txt")));
+
+    EXPECT_EQ(ReadDosFile(R"(C:\LOOP1)"), "<error 2>");
+    EXPECT_EQ(ReadDosFile(R"(C:\LOOP1\F.TXT)"), "<error 3>");
+    EXPECT_EQ(ErrorText(Create(R"(C:\LOOP1)")), "<error 5>");
+
+    // A link in the directory part is a way there, not the file written.
+    EXPECT_EQ(ErrorText(Create(R"(C:\DATALINK\NEW.TXT)")), "ok");
+    EXPECT_TRUE(HostFileExists(tree.Path("c/data/NEW.TXT")));
+}
+
+TEST_F(HostFiles, FileSizeLimitGivesShortWriteKeepingTheBytesWritten) {
+    std::string bytes(128, 'a');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('a' + i % 26);
+    const int status = RunInChild([&bytes] {
+        host::StartProcess();  // ignores SIGXFSZ, as the program does
+        const rlimit limit{100, 100};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 10;
+        host::Handle handle = -1;
+        if (host::CreateFile(R"(C:\FREEDL.TXT)", handle) != DosError::None) return 1;
+        std::size_t written = 0;
+        if (host::WriteFile(handle, bytes.data(), bytes.size(), written) != DosError::None)
+            return 2;
+        if (written != 100) return 3;
+        if (host::WriteFile(handle, bytes.data(), 28, written) != DosError::None) return 4;
+        if (written != 0) return 5;
+        return host::CloseFile(handle) == DosError::None ? 0 : 6;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(ReadHostFile(tree.Path("c/FREEDL.TXT")), bytes.substr(0, 100));
+}
+
+TEST_F(HostFiles, RunningOutOfHandlesGivesTooManyOpenFiles) {
+    tree.WriteFile("c/f.txt", "f");
+    const int status = RunInChild([] {
+        const rlimit limit{16, 16};
+        if (setrlimit(RLIMIT_NOFILE, &limit) != 0) return 10;
+        for (int i = 0; i < 16; ++i) {
+            host::Handle handle = -1;
+            const DosError error = host::OpenFile("F.TXT", host::Access::Read, handle);
+            if (error == DosError::TooManyOpenFiles) return 0;
+            if (error != DosError::None) return 1;
+        }
+        return 2;
+    });
+    EXPECT_EQ(status, 0);
+}
+
+}  // namespace

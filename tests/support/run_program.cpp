@@ -1,0 +1,121 @@
+// Runs a real program as a child process in a session of its own (so it has no terminal).
+#include "tests/support/run_program.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace testing_support {
+
+namespace {
+
+void Drain(int fd, std::string& into, bool& open) {
+    char chunk[4096];
+    const ssize_t got = read(fd, chunk, sizeof chunk);
+    if (got > 0) {
+        into.append(chunk, static_cast<std::size_t>(got));
+    } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
+        open = false;
+    }
+}
+
+double Now() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+}  // namespace
+
+ProgramResult RunProgram(const ProgramRun& run) {
+    int out[2];
+    int err[2];
+    if (pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe failed");
+
+    std::vector<std::string> envStrings;
+    for (const auto& [name, value] : run.environment) envStrings.push_back(name + "=" + value);
+    std::vector<char*> envp;
+    for (std::string& entry : envStrings) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> argStrings{run.program};
+    argStrings.insert(argStrings.end(), run.arguments.begin(), run.arguments.end());
+    std::vector<char*> argv;
+    for (std::string& arg : argStrings) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+
+    const pid_t child = fork();
+    if (child < 0) throw std::runtime_error("fork failed");
+    if (child == 0) {
+        setsid();
+        const int devNull = open("/dev/null", O_RDONLY);
+        dup2(devNull, 0);
+        dup2(out[1], 1);
+        dup2(err[1], 2);
+        close(out[0]);
+        close(err[0]);
+        signal(SIGPIPE, SIG_DFL);
+        signal(SIGINT, SIG_DFL);
+        if (run.fileSizeLimit) {
+            const rlimit limit{static_cast<rlim_t>(*run.fileSizeLimit),
+                               static_cast<rlim_t>(*run.fileSizeLimit)};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        if (run.openFilesLimit) {
+            const rlimit limit{static_cast<rlim_t>(*run.openFilesLimit),
+                               static_cast<rlim_t>(*run.openFilesLimit)};
+            setrlimit(RLIMIT_NOFILE, &limit);
+        }
+        if (!run.workingFolder.empty() && chdir(run.workingFolder.c_str()) != 0) _exit(126);
+        execve(run.program.c_str(), argv.data(), envp.data());
+        _exit(127);
+    }
+    close(out[1]);
+    close(err[1]);
+
+    ProgramResult result;
+    bool outOpen = true;
+    bool errOpen = true;
+    const double deadline = Now() + run.timeoutSeconds;
+    while (outOpen || errOpen) {
+        pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+        const int ready = poll(fds, 2, 100);
+        if (ready > 0) {
+            if (outOpen && (fds[0].revents & (POLLIN | POLLHUP))) Drain(out[0], result.standardOutput, outOpen);
+            if (errOpen && (fds[1].revents & (POLLIN | POLLHUP))) Drain(err[0], result.standardError, errOpen);
+        }
+        if (Now() > deadline) {
+            kill(-child, SIGKILL);
+            kill(child, SIGKILL);
+            result.timedOut = true;
+            break;
+        }
+    }
+    close(out[0]);
+    close(err[0]);
+
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status)) {
+        result.exited = true;
+        result.exitStatus = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+        result.signal = WTERMSIG(status);
+    }
+    return result;
+}
+
+std::string ZorbuBinary() {
+    const char* path = std::getenv("ZORBU_BINARY");
+    return path ? path : ZORBU_DEFAULT_BINARY;
+}
+
+}  // namespace testing_support

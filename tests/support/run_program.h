@@ -1,0 +1,36 @@
+// Runs a real program as a child process: chosen environment, working folder and limits, no
+// controlling terminal, standard output captured. The end-to-end tests' one way to start zorbu.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+struct ProgramRun {
+    std::string program;  // host path of the executable
+    std::vector<std::string> arguments;
+    std::map<std::string, std::string> environment;  // the whole environment
+    std::string workingFolder;
+    std::optional<long> fileSizeLimit;  // RLIMIT_FSIZE in bytes
+    std::optional<long> openFilesLimit;  // RLIMIT_NOFILE
+    int timeoutSeconds = 20;
+};
+
+struct ProgramResult {
+    bool exited = false;  // false: ended by a signal (or killed at the timeout)
+    int exitStatus = -1;
+    int signal = 0;
+    bool timedOut = false;
+    std::string standardOutput;
+    std::string standardError;
+};
+
+ProgramResult RunProgram(const ProgramRun& run);
+
+// The zorbu executable under test, from ZORBU_BINARY set by the build.
+std::string ZorbuBinary();
+
+}  // namespace testing_support
