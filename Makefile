@@ -2,7 +2,7 @@
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build demo test asan install clean
+.PHONY: all build demo test asan install clean bench
 
 all: build
 
@@ -24,6 +24,14 @@ build-asan/CMakeCache.txt:
 asan: build-asan/CMakeCache.txt
 	cmake --build build-asan -j $(JOBS)
 	ctest --test-dir build-asan --output-on-failure -j $(JOBS)
+
+build-release/CMakeCache.txt:
+	cmake --preset release
+
+# zorbu against the least work that makes the same list, on synthetic host trees (Release).
+bench: build-release/CMakeCache.txt
+	cmake --build build-release -j $(JOBS) --target zorbu make_bench_host freedl_limit run_timed
+	bash bench/run_bench.sh build-release
 
 install: build
 	cmake --install build --prefix $(PREFIX)

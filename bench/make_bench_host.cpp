@@ -43,20 +43,22 @@ struct Random {
 };
 
 constexpr std::string_view Topics[] = {
-    "GAMES", "UTILS", "COMM", "GFX", "SOUND", "MODS", "DOOM", "QUAKE", "WIN", "OS2",
-    "DOS", "PROG", "PASCAL", "CSRC", "ASM", "BBS", "DOORS", "TEXT", "ANSI", "FONTS",
-    "MIDI", "ARC", "VIRUS", "HAM", "NEWS", "EDU", "BIZ", "DEMO", "PICS", "UPLOAD",
+    "GAMES", "UTILS", "COMM",   "GFX",  "SOUND", "MODS", "DOOM",  "QUAKE", "WIN",  "OS2",
+    "DOS",   "PROG",  "PASCAL", "CSRC", "ASM",   "BBS",  "DOORS", "TEXT",  "ANSI", "FONTS",
+    "MIDI",  "ARC",   "VIRUS",  "HAM",  "NEWS",  "EDU",  "BIZ",   "DEMO",  "PICS", "UPLOAD",
 };
 
 constexpr std::string_view Extensions[] = {
-    "ZIP", "ZIP", "ZIP", "ARJ", "LZH", "RAR", "EXE", "COM", "TXT", "DOC",
-    "GIF", "JPG", "MOD", "S3M", "XM", "PAS", "C", "ASM", "NFO", "DIZ", "1ST", "BAT",
+    "ZIP", "ZIP", "ZIP", "ARJ", "LZH", "RAR", "EXE", "COM", "TXT", "DOC", "GIF",
+    "JPG", "MOD", "S3M", "XM",  "PAS", "C",   "ASM", "NFO", "DIZ", "1ST", "BAT",
 };
 
 constexpr std::string_view NameLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 constexpr std::string_view NameDigits = "0123456789";
 
-char Lower(char byte) { return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte + 32) : byte; }
+char Lower(char byte) {
+    return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte + 32) : byte;
+}
 
 std::string LowerCase(std::string text) {
     for (char& byte : text) byte = Lower(byte);

@@ -48,7 +48,7 @@ ensure_tree() {
     case $shape in
         many-*) "$generate" many "$tree" "${shape#many-}" ;;
         *) "$generate" "$shape" "$tree" ;;
-    esac
+    esac || { echo "making the $shape tree failed" >&2; exit 1; }
 }
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
@@ -74,7 +74,7 @@ run_limit() {
 ms() { awk -v s="$1" 'BEGIN { printf "%.1f", s * 1000 }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
-# Times one shape; leaves its medians in the files of $trees/results.
+# Times one shape; leaves one line per run in the files of $trees/results/SHAPE.
 measure_shape() {
     local shape=$1 tree=$trees/$1 out=$trees/results/$1
     mkdir -p "$out"
@@ -167,7 +167,7 @@ echo
 printf '%-10s %9s %9s %10s %10s %7s %10s %7s %10s\n' shape databases records "zorbu ms" \
     "limit ms" ratio "limit1M ms" ratio "peak RSS"
 declare -A zorbu_s limit_s rss_kib
-for shape in "${timed_shapes[@]}" "${scaling[@]}"; do
+for shape in $measured; do
     out=$trees/results/$shape
     zorbu_s[$shape]=$(column "$out/zorbu" 1 | median)
     limit_s[$shape]=$(column "$out/limit" 1 | median)

@@ -9,13 +9,13 @@ mkdir -p "$(dirname "$work")"
 tree="$work/tree"
 (cd "$tree/bbs" && DOSDRIVE_C="$tree" "$timed" --headless --output "$work/stop-line.txt" \
     --result "$work/zorbu-run.txt" -- "$zorbu") || {
-    echo "zorbu failed: $(cat "$work/stop-line.txt")"
+    echo "zorbu failed: $(cat "$work/stop-line.txt" 2>/dev/null)"
     exit 1
 }
 for blocks in "" --large-blocks; do
     "$limit" $blocks "$tree/bbs/text" "$tree/bbs" "$tree/bbs/data" "$work/limit.txt"
     if ! cmp "$tree/bbs/text/FREEDL.TXT" "$work/limit.txt"; then
-        echo "freedl_limit $blocks differs from zorbu"
+        echo "freedl_limit ${blocks:-(128-byte blocks)} makes another list than zorbu"
         exit 1
     fi
 done

@@ -34,7 +34,15 @@ struct ShortText {
     friend bool operator==(const ShortText& a, const char* b) { return a.View() == b; }
 };
 
-inline ShortText operator+(ShortText left, std::string_view right) { return left += right; }
-inline ShortText operator+(ShortText left, const ShortText& right) { return left += right; }
-inline ShortText operator+(ShortText left, const char* right) { return left += right; }
-inline ShortText operator+(ShortText left, char right) { return left += right; }
+inline ShortText operator+(ShortText left, std::string_view right) {
+    return left += right;
+}
+inline ShortText operator+(ShortText left, const ShortText& right) {
+    return left += right;
+}
+inline ShortText operator+(ShortText left, const char* right) {
+    return left += right;
+}
+inline ShortText operator+(ShortText left, char right) {
+    return left += right;
+}

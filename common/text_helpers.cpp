@@ -9,7 +9,8 @@ char UpperCaseByte(char byte) {
 
 ShortText UpperCase(const ShortText& text) {
     ShortText result = text;
-    for (std::size_t i = 0; i < result.length; ++i) result.bytes[i] = UpperCaseByte(result.bytes[i]);
+    for (std::size_t i = 0; i < result.length; ++i)
+        result.bytes[i] = UpperCaseByte(result.bytes[i]);
     return result;
 }
 

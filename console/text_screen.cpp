@@ -60,7 +60,9 @@ const ScreenCell& ScreenModel::Cell(std::uint8_t column, std::uint8_t row) const
     return CellAt(column, row);
 }
 
-const ScreenModel& Screen() { return screen.Model; }
+const ScreenModel& Screen() {
+    return screen.Model;
+}
 
 void InitScreen() {
     const host::DisplaySize size = host::OpenDisplay();
@@ -98,8 +100,12 @@ void MoveCursor(std::uint8_t column, std::uint8_t row) {
     ShowScreen();
 }
 
-std::uint8_t CursorColumn() { return screen.Model.CursorColumn; }
-std::uint8_t CursorRow() { return screen.Model.CursorRow; }
+std::uint8_t CursorColumn() {
+    return screen.Model.CursorColumn;
+}
+std::uint8_t CursorRow() {
+    return screen.Model.CursorRow;
+}
 
 void SetForeground(std::uint8_t colour) {
     screen.Model.CurrentColours.Foreground = static_cast<std::uint8_t>(colour & 15);
@@ -143,7 +149,9 @@ void DrawLineEnd() {
     DrawChar(10);
 }
 
-void ShowScreen() { host::FlushDisplay(); }
+void ShowScreen() {
+    host::FlushDisplay();
+}
 
 void WriteChar(std::uint8_t byte) {
     DrawChar(byte);

@@ -67,7 +67,9 @@ void RunErrorAt(std::uint16_t number, CheckSite site) {
     host::EndProcess(low);
 }
 
-void SetEndHook(EndHook hook) { endHook = hook; }
+void SetEndHook(EndHook hook) {
+    endHook = hook;
+}
 
 void EndProgram(std::uint8_t status) {
     RunEndHook();

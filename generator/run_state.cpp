@@ -3,6 +3,12 @@
 
 GeneratorState Generator;
 
-ShortText ConfigDir() { return TrimRight(FieldText(Generator.SysPaths.ConfigDir)); }
-ShortText ListDir() { return TrimRight(FieldText(Generator.SysPaths.ListDir)); }
-ShortText DatabaseDir() { return TrimRight(FieldText(Generator.SysPaths.DatabaseDir)); }
+ShortText ConfigDir() {
+    return TrimRight(FieldText(Generator.SysPaths.ConfigDir));
+}
+ShortText ListDir() {
+    return TrimRight(FieldText(Generator.SysPaths.ListDir));
+}
+ShortText DatabaseDir() {
+    return TrimRight(FieldText(Generator.SysPaths.DatabaseDir));
+}

@@ -16,7 +16,9 @@ namespace {
 
 volatile sig_atomic_t breakRequest = 0;
 
-void OnInterrupt(int) { breakRequest = 1; }
+void OnInterrupt(int) {
+    breakRequest = 1;
+}
 
 // Installed with SA_RESETHAND: the signal raised again here is held until the handler
 // returns and then takes its default action, so whoever sent it sees the process end by it.
@@ -51,7 +53,11 @@ void StartBreakWatch() {
 
 namespace host {
 
-bool BreakRequested() { return posix::breakRequest != 0; }
-void ClearBreakRequest() { posix::breakRequest = 0; }
+bool BreakRequested() {
+    return posix::breakRequest != 0;
+}
+void ClearBreakRequest() {
+    posix::breakRequest = 0;
+}
 
 }  // namespace host

@@ -15,7 +15,12 @@ namespace {
 constexpr int MaxSide = 255;
 constexpr const char* ColourReset = "\x1b[0m";
 // The cursor is saved and put back around the scroll-region reset, which homes it.
-constexpr const char* RegionReset = "\x1b" "7" "\x1b[r" "\x1b" "8";
+constexpr const char* RegionReset =
+    "\x1b"
+    "7"
+    "\x1b[r"
+    "\x1b"
+    "8";
 
 // DOS colour number to the ECMA-48 colour index: the PC's bits are blue, green, red; the
 // terminal's are red, green, blue.
@@ -59,7 +64,9 @@ void Append(const char* bytes, std::size_t count) {
     display.Used += count;
 }
 
-void Append(const char* text) { Append(text, std::strlen(text)); }
+void Append(const char* text) {
+    Append(text, std::strlen(text));
+}
 
 void AppendNumber(int value) {
     char digits[4];
@@ -111,7 +118,9 @@ bool AppendGlyph(std::uint8_t byte) {
     return true;
 }
 
-int Capped(int reported) { return reported > MaxSide ? MaxSide : reported; }
+int Capped(int reported) {
+    return reported > MaxSide ? MaxSide : reported;
+}
 
 }  // namespace
 
@@ -141,9 +150,15 @@ DisplaySize OpenDisplay() {
     if (region) {
         std::memcpy(reset + length, RegionReset, std::strlen(RegionReset));
         length += std::strlen(RegionReset);
-        Append("\x1b" "7" "\x1b[1;");
+        Append(
+            "\x1b"
+            "7"
+            "\x1b[1;");
         AppendNumber(display.Size.Rows);
-        Append("r" "\x1b" "8");
+        Append(
+            "r"
+            "\x1b"
+            "8");
     }
     posix::SetTerminalReset(std::string_view(reset, length));
     return display.Size;

@@ -17,24 +17,51 @@ namespace {
 struct CodeCase {
     const char* comment;
     std::string text;
-    std::string drawn;  // from column 1 of row 1
+    std::string drawn;                // from column 1 of row 1
     std::vector<ColourPair> colours;  // one per drawn byte
-    ColourPair after;  // CurrentColours when WriteColour returns
+    ColourPair after;                 // CurrentColours when WriteColour returns
 };
 
 const CodeCase CodeCases[] = {
-    {"U, 7, 2 and B as the header uses them", "\x03UA\x03" "7B\x03" "2C\x03" "BD", "ABCD",
-     {{15, 0}, {9, 0}, {14, 0}, {13, 0}}, {13, 0}},
-    {"b selects what B selects", "\x03" "bX", "X", {{13, 0}}, {13, 0}},
-    {"a selects what A selects", "\x03" "aX", "X", {{2, 0}}, {2, 0}},
+    {"U, 7, 2 and B as the header uses them",
+     "\x03UA\x03"
+     "7B\x03"
+     "2C\x03"
+     "BD",
+     "ABCD",
+     {{15, 0}, {9, 0}, {14, 0}, {13, 0}},
+     {13, 0}},
+    {"b selects what B selects",
+     "\x03"
+     "bX",
+     "X",
+     {{13, 0}},
+     {13, 0}},
+    {"a selects what A selects",
+     "\x03"
+     "aX",
+     "X",
+     {{2, 0}},
+     {2, 0}},
     {"z selects what Z selects", "\x03zX", "X", {{15, 3}}, {15, 3}},
     {"` is not a letter: its own entry", "\x03`X", "X", {{13, 0}}, {13, 0}},
     {"{ is not a letter: its own entry, unlisted", "\x03{X", "X", {{15, 0}}, {15, 0}},
     {"~ has no entry: white on black", "\x03~X", "X", {{15, 0}}, {15, 0}},
     {"200 has no entry: white on black", "\x03\xc8X", "X", {{15, 0}}, {15, 0}},
     {"225 is not upper-cased", "\x03\xe1X", "X", {{15, 0}}, {15, 0}},
-    {"the second of two codes decides", "\x03" "A\x03" "BX", "X", {{13, 0}}, {13, 0}},
-    {"byte 3 as the code character", "\x03\x03" "A", "A", {{0, 4}}, {0, 4}},
+    {"the second of two codes decides",
+     "\x03"
+     "A\x03"
+     "BX",
+     "X",
+     {{13, 0}},
+     {13, 0}},
+    {"byte 3 as the code character",
+     "\x03\x03"
+     "A",
+     "A",
+     {{0, 4}},
+     {0, 4}},
     {"% draws black on black", "\x03%X", "X", {{0, 0}}, {0, 0}},
     {"a space as the code character is not drawn", "\x03 X", "X", {{4, 3}}, {4, 3}},
     {"13 as the code character moves nothing", "\x03\rX", "X", {{0, 0}}, {0, 0}},
@@ -71,7 +98,9 @@ TEST_F(WriteColourTest, AFullTextOf255BytesIsWrittenToItsLastByte) {
 }
 
 TEST_F(WriteColourTest, WriteColourLnEndsTheLineInSevenOnZero) {
-    WriteColourLn(Bytes("\x03" "CAB"));
+    WriteColourLn(
+        Bytes("\x03"
+              "CAB"));
     EXPECT_EQ(ColoursAt(1, 1), (ColourPair{15, 4}));
     EXPECT_EQ(Screen().CurrentColours, (ColourPair{7, 0}));
     EXPECT_EQ(Cursor(), std::make_pair(1, 2));
@@ -85,7 +114,9 @@ TEST_F(WriteColourTest, WriteColourLnEndsTheLineInSevenOnZero) {
 
 TEST_F(WriteColourTest, AScrollingLineEndBringsInSevenOnZero) {
     MoveCursor(1, 25);
-    WriteColourLn(Bytes("\x03" "CAB"));
+    WriteColourLn(
+        Bytes("\x03"
+              "CAB"));
     EXPECT_EQ(RowBytes(24, 1, 2), "AB");
     EXPECT_EQ(ColoursAt(1, 24), (ColourPair{15, 4}));
     ExpectBlankRow(25, ColourPair{7, 0});
@@ -93,7 +124,7 @@ TEST_F(WriteColourTest, AScrollingLineEndBringsInSevenOnZero) {
 }
 
 class WriteColourAtTest : public ScreenTest {
-protected:
+  protected:
     void SetUp() override {
         ScreenTest::SetUp();
         MoveCursor(1, 7);
@@ -101,7 +132,10 @@ protected:
 };
 
 TEST_F(WriteColourAtTest, WritesFromTheCellAndPutsTheCursorBack) {
-    WriteColourAt(5, 2, Bytes("\x03UDatabase\x03" "2: \x03" "Bx"));
+    WriteColourAt(5, 2,
+                  Bytes("\x03UDatabase\x03"
+                        "2: \x03"
+                        "Bx"));
     EXPECT_EQ(RowBytes(5, 1, 13), " Database: x ");
     EXPECT_EQ(ColoursAt(2, 5), (ColourPair{15, 0}));
     EXPECT_EQ(ColoursAt(10, 5), (ColourPair{14, 0}));
@@ -131,7 +165,9 @@ TEST_F(WriteColourAtTest, AScrollDoesNotCorrectTheCellTheCursorGoesBackTo) {
     MoveCursor(3, 7);
     WriteText(Bytes("mark"));
     MoveCursor(3, 7);
-    WriteColourAt(25, 80, Bytes("\x03" "CQ"));
+    WriteColourAt(25, 80,
+                  Bytes("\x03"
+                        "CQ"));
     EXPECT_EQ(RowBytes(24, 80, 1), "Q");
     EXPECT_EQ(ColoursAt(80, 24), (ColourPair{15, 4}));
     ExpectBlankRow(25, ColourPair{15, 4});
@@ -154,7 +190,9 @@ TEST_F(WriteColourAtTest, AnOffScreenCellWritesAtTheCursorAndStillReturns) {
 
 // The stop line goes to standard output; the death test reads standard error, so the child
 // sends one to the other.
-void StdoutToStderr() { dup2(2, 1); }
+void StdoutToStderr() {
+    dup2(2, 1);
+}
 
 std::string SiteFilePart(const char* file) {
     return std::string(FormatCheckSite(CheckSite{file, 0}).text, 4);
@@ -192,7 +230,9 @@ TEST_F(BreakDeathTest, ABreakIsActedOnRightAfterTheNextByteOfAColourText) {
         {
             SetEndHook(PrintRowOneAndCursor);
             raise(SIGINT);
-            WriteColourLn(Bytes("\x03UAB\x03" "BCD"));
+            WriteColourLn(
+                Bytes("\x03UAB\x03"
+                      "BCD"));
         },
         ::testing::ExitedWithCode(255), "^\\[A\\^C     \\] 1,2$");
 }

@@ -30,9 +30,9 @@ ModelDump ReadModelDump(const std::string& path) {
         std::vector<DumpedCell> cells;
         for (int column = 0; column < model.Columns; ++column) {
             const char* cell = line.data() + column * 4;
-            cells.push_back(DumpedCell{
-                static_cast<std::uint8_t>(HexDigit(cell[0]) * 16 + HexDigit(cell[1])),
-                HexDigit(cell[2]), HexDigit(cell[3])});
+            cells.push_back(
+                DumpedCell{static_cast<std::uint8_t>(HexDigit(cell[0]) * 16 + HexDigit(cell[1])),
+                           HexDigit(cell[2]), HexDigit(cell[3])});
         }
         model.Cells.push_back(std::move(cells));
     }

@@ -25,7 +25,9 @@ namespace {
 
 std::string stateFolder;
 
-ShortText Code(char code) { return ShortText(std::string_view("\x03", 1)) + code; }
+ShortText Code(char code) {
+    return ShortText(std::string_view("\x03", 1)) + code;
+}
 
 void DrawHeader() {
     WriteColourLn(Code('U') + "ZORBU v1.01 - FREEDL.TXT Generator for QARN");
@@ -54,7 +56,8 @@ void DrawPicture() {
 
     // One cell per listed code, each in its own colours.
     ShortText palette;
-    for (const char code : std::string_view("0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`%")) {
+    for (const char code :
+         std::string_view("0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`%")) {
         palette += Code(code);
         palette += '#';
     }
@@ -78,6 +81,11 @@ void DrawPicture() {
     SetBackground(4);
     MoveCursor(5, rows);
     WriteText("after");
+    // A line feed whose new line takes colours no cell has been drawn in yet.
+    SetBackground(2);
+    WriteChar(10);
+    MoveCursor(60, rows);
+    WriteText("x");
     WriteColourLn(Code('B') + "end");
     MoveCursor(40, 12);
 }
@@ -104,9 +112,8 @@ void WriteStateFile(const char* name, const std::string& content) {
 void WriteModel() {
     const ScreenModel& model = Screen();
     std::string text = std::to_string(model.Columns) + " " + std::to_string(model.Rows) + " " +
-                       std::to_string(model.CursorColumn) + " " +
-                       std::to_string(model.CursorRow) + " " +
-                       std::to_string(model.CurrentColours.Foreground) + " " +
+                       std::to_string(model.CursorColumn) + " " + std::to_string(model.CursorRow) +
+                       " " + std::to_string(model.CurrentColours.Foreground) + " " +
                        std::to_string(model.CurrentColours.Background) + "\n";
     static constexpr char hex[] = "0123456789abcdef";
     for (int row = 1; row <= model.Rows; ++row) {

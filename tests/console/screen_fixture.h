@@ -9,7 +9,7 @@
 #include "console/text_screen.h"
 
 class ScreenTest : public ::testing::Test {
-public:
+  public:
     void SetUp() override {
         SetForeground(7);
         SetBackground(0);

@@ -62,7 +62,7 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 class TerminalTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
     }
@@ -82,7 +82,7 @@ protected:
                            {"STATE", state_.Root()}};
         if (launch.stdoutToFile) run.environment["STDOUT_FILE"] = state_.Path("stdout");
         for (const auto& [name, value] : launch.environment) run.environment[name] = value;
-        run.command = {"/bin/sh", "-c",           Wrapper,       "wrapper",
+        run.command = {"/bin/sh",           "-c",           Wrapper,       "wrapper",
                        ZORBU_SCREEN_DRIVER, launch.picture, launch.ending, state_.Root()};
         pane_ = std::make_unique<TmuxSession>(run);
     }
@@ -91,9 +91,7 @@ protected:
         return access(state_.Path(name).c_str(), F_OK) == 0;
     }
 
-    std::string StateFile(const std::string& name) const {
-        return ReadHostFile(state_.Path(name));
-    }
+    std::string StateFile(const std::string& name) const { return ReadHostFile(state_.Path(name)); }
 
     // The driver has drawn its picture and written its pid.
     pid_t WaitForPicture() {
@@ -143,11 +141,13 @@ protected:
                     continue;
                 }
                 if (shown.Captured && shown.Background != expected.Background)
-                    report(column, row, "background " + std::to_string(shown.Background) +
-                                            " for " + std::to_string(expected.Background));
+                    report(column, row,
+                           "background " + std::to_string(shown.Background) + " for " +
+                               std::to_string(expected.Background));
                 if (glyph != " " && shown.Foreground != expected.Foreground)
-                    report(column, row, "foreground " + std::to_string(shown.Foreground) +
-                                            " for " + std::to_string(expected.Foreground));
+                    report(column, row,
+                           "foreground " + std::to_string(shown.Foreground) + " for " +
+                               std::to_string(expected.Foreground));
             }
         }
         EXPECT_EQ(count, 0) << "cells that differ from the model:\n" << mismatches.str();
@@ -174,6 +174,10 @@ struct PictureCase {
     bool colour;
 };
 
+void PrintTo(const PictureCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class PictureTest : public TerminalTest, public ::testing::WithParamInterface<PictureCase> {};
 
 TEST_P(PictureTest, TheTerminalShowsTheModelCellForCellWithItsCursor) {
@@ -189,13 +193,12 @@ TEST_P(PictureTest, TheTerminalShowsTheModelCellForCellWithItsCursor) {
 
 INSTANTIATE_TEST_SUITE_P(
     Environments, PictureTest,
-    ::testing::Values(PictureCase{"Utf8Colour", {}, Glyphs::Utf8, true},
-                      PictureCase{"NoColor", {{"NO_COLOR", "1"}}, Glyphs::Utf8, false},
-                      PictureCase{"EmptyNoColorKeepsColour", {{"NO_COLOR", ""}}, Glyphs::Utf8,
-                                  true},
-                      PictureCase{"CLocale", {{"LC_ALL", "C"}}, Glyphs::Ascii, true},
-                      PictureCase{"LangUtf8", {{"LC_ALL", ""}, {"LANG", "C.UTF-8"}},
-                                  Glyphs::Utf8, true}),
+    ::testing::Values(
+        PictureCase{"Utf8Colour", {}, Glyphs::Utf8, true},
+        PictureCase{"NoColor", {{"NO_COLOR", "1"}}, Glyphs::Utf8, false},
+        PictureCase{"EmptyNoColorKeepsColour", {{"NO_COLOR", ""}}, Glyphs::Utf8, true},
+        PictureCase{"CLocale", {{"LC_ALL", "C"}}, Glyphs::Ascii, true},
+        PictureCase{"LangUtf8", {{"LC_ALL", ""}, {"LANG", "C.UTF-8"}}, Glyphs::Utf8, true}),
     [](const ::testing::TestParamInfo<PictureCase>& test) { return test.param.name; });
 
 TEST_F(TerminalTest, TheGlyphsAndTheWrappedStatusLineLookAsDrawn) {
@@ -203,16 +206,17 @@ TEST_F(TerminalTest, TheGlyphsAndTheWrappedStatusLineLookAsDrawn) {
     launch.picture = "picture";
     Start(launch);
     ASSERT_EQ(WaitForEnd(), 0);
-    // Two scrolls moved everything up two rows. The glyph rows hold 80 one-column glyphs
+    // Three scrolls moved everything up three rows. The glyph rows hold 80 one-column glyphs
     // each, so the last of them (byte 255, a space) falls in column 11.
-    EXPECT_TRUE(PaneRow(7).starts_with(" ☺☻♦♣♠○♂♀♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼ !\"#$%&'()")) << PaneRow(7);
-    EXPECT_EQ(PaneRow(10), "⌡÷≈°∙·√ⁿ²■");
-    EXPECT_EQ(PaneRow(14).substr(75), "wrapp");
-    EXPECT_TRUE(PaneRow(15).starts_with("ed-text")) << PaneRow(15);
-    EXPECT_EQ(PaneRow(17), "tab○Y");
-    EXPECT_EQ(PaneRow(18), "Zbcdef");
-    EXPECT_EQ(PaneRow(23), std::string(77, ' ') + "XYZ");
-    EXPECT_EQ(PaneRow(24), "    afterend");
+    EXPECT_TRUE(PaneRow(6).starts_with(" ☺☻♦♣♠○♂♀♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼ !\"#$%&'()")) << PaneRow(6);
+    EXPECT_EQ(PaneRow(9), "⌡÷≈°∙·√ⁿ²■");
+    EXPECT_EQ(PaneRow(13).substr(75), "wrapp");
+    EXPECT_TRUE(PaneRow(14).starts_with("ed-text")) << PaneRow(14);
+    EXPECT_EQ(PaneRow(16), "tab○Y");
+    EXPECT_EQ(PaneRow(17), "Zbcdef");
+    EXPECT_EQ(PaneRow(22), std::string(77, ' ') + "XYZ");
+    EXPECT_EQ(PaneRow(23), "    after");
+    EXPECT_EQ(PaneRow(24), std::string(59, ' ') + "xend");
     EXPECT_EQ(PaneRow(25), "");
 }
 
@@ -239,7 +243,7 @@ TEST_F(TerminalTest, ANormalEndLeavesThePictureTheCursorAndTheSettings) {
     ExpectSettingsRestored();
     EXPECT_EQ(PaneRow(1), "ZORBU v1.01 - FREEDL.TXT Generator for QARN");
     EXPECT_EQ(pane_->Cursor(), (TmuxSession::Position{1, 7}));
-    EXPECT_EQ(StateFile("typed"), "") << "the wrapper should still be waiting for a line";
+    EXPECT_FALSE(HasStateFile("typed")) << "keys reached the next program unasked";
 }
 
 TEST_F(TerminalTest, RunErrorShowsItsStopLineAtTheCursorAfterThePicture) {
@@ -251,6 +255,11 @@ TEST_F(TerminalTest, RunErrorShowsItsStopLineAtTheCursorAfterThePicture) {
     EXPECT_EQ(PaneRow(3), "    a screen driver for tests");
     EXPECT_TRUE(IsStopLine(PaneRow(7) + "\r\n", 5)) << PaneRow(7);
     EXPECT_EQ(pane_->Cursor(), (TmuxSession::Position{1, 8}));
+    // The colours are reset before the stop line is written.
+    const PanePicture picture = Picture();
+    const PaneCell& stop = picture.Cell(1, 7);
+    EXPECT_EQ(stop.Foreground, DefaultColour);
+    EXPECT_EQ(stop.Background, DefaultColour);
 }
 
 TEST_F(TerminalTest, TheStopLineGoesToStandardOutputAndTheScreenToTheTerminal) {
@@ -364,6 +373,10 @@ struct WaitingBreakCase {
     const char* ending;
 };
 
+void PrintTo(const WaitingBreakCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class WaitingBreakTest : public TerminalTest,
                          public ::testing::WithParamInterface<WaitingBreakCase> {};
 
@@ -385,11 +398,12 @@ TEST_P(WaitingBreakTest, ABreakBetweenWritesIsActedOnAtTheEndAndDropsTypedKeys) 
     EXPECT_EQ(StateFile("typed"), "xyz");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ends, WaitingBreakTest,
-    ::testing::Values(WaitingBreakCase{"NormalEnd", "sleep"},
-                      WaitingBreakCase{"RunError", "sleep-runerror"}),
-    [](const ::testing::TestParamInfo<WaitingBreakCase>& test) { return test.param.name; });
+INSTANTIATE_TEST_SUITE_P(Ends, WaitingBreakTest,
+                         ::testing::Values(WaitingBreakCase{"NormalEnd", "sleep"},
+                                           WaitingBreakCase{"RunError", "sleep-runerror"}),
+                         [](const ::testing::TestParamInfo<WaitingBreakCase>& test) {
+                             return test.param.name;
+                         });
 
 // ---- No terminal to draw on -------------------------------------------------------------
 

@@ -23,13 +23,19 @@ const WriteCase WriteCases[] = {
     {"glyphs advance the cursor", 1, 1, "AB", 3, 1, 1, "AB "},
     {"7 rings and draws nothing", 5, 1, "\x07", 5, 1, 4, "   "},
     {"8 goes back without erasing", 1, 1, "AB\x08", 2, 1, 1, "AB "},
-    {"8 then a glyph overwrites", 1, 1, "AB\x08" "C", 3, 1, 1, "AC "},
-    {"8 stops at column 1", 1, 1, "\x08\x08" "A", 2, 1, 1, "A "},
+    {"8 then a glyph overwrites", 1, 1,
+     "AB\x08"
+     "C",
+     3, 1, 1, "AC "},
+    {"8 stops at column 1", 1, 1,
+     "\x08\x08"
+     "A",
+     2, 1, 1, "A "},
     {"10 goes down and keeps the column", 3, 1, "A\n", 4, 2, 3, "A "},
     {"13 goes to column 1 of the row", 1, 1, "AB\rC", 2, 1, 1, "CB"},
     {"9 is one glyph, not expanded", 1, 1, "\tX", 3, 1, 1, "\tX "},
-    {"other control bytes are glyphs", 1, 1, std::string("\x00\x01\x03\x0b\x0c\x1b", 6), 7, 1,
-     1, std::string("\x00\x01\x03\x0b\x0c\x1b ", 7)},
+    {"other control bytes are glyphs", 1, 1, std::string("\x00\x01\x03\x0b\x0c\x1b", 6), 7, 1, 1,
+     std::string("\x00\x01\x03\x0b\x0c\x1b ", 7)},
     {"bytes above 126 are glyphs", 1, 1, "\x7f\x80\xb0\xff", 5, 1, 1, "\x7f\x80\xb0\xff "},
     {"the last column moves on at once", 79, 3, "XY", 1, 4, 79, "XY"},
     {"writing goes on in the next row", 80, 3, "YZ", 2, 4, 80, "Y"},
@@ -63,8 +69,12 @@ TEST_F(WriteCharTest, WrapContinuesOnTheNextRowInTheSameColours) {
 }
 
 TEST_F(WriteCharTest, TheTextIsWrittenAsBytesWithoutColourCodes) {
-    WriteText(Bytes("\x03" "A"));
-    EXPECT_EQ(RowBytes(1, 1, 2), "\x03" "A");
+    WriteText(
+        Bytes("\x03"
+              "A"));
+    EXPECT_EQ(RowBytes(1, 1, 2),
+              "\x03"
+              "A");
     EXPECT_EQ(ColoursAt(2, 1), (ColourPair{7, 0}));
 }
 
@@ -75,7 +85,7 @@ TEST_F(WriteCharTest, WriteLineEndGoesToColumnOneOfTheNextRow) {
 }
 
 class ScrollTest : public ScreenTest {
-protected:
+  protected:
     // Marks on the top row, in the middle and on the bottom row.
     void SetUp() override {
         ScreenTest::SetUp();

@@ -13,13 +13,13 @@
 namespace {
 
 // Runs the statement in a death-test child with standard output sent to a file.
-#define EXPECT_STOP(statement, status, capture)                                     \
-    EXPECT_EXIT(                                                                    \
-        {                                                                           \
+#define EXPECT_STOP(statement, status, capture)                                          \
+    EXPECT_EXIT(                                                                         \
+        {                                                                                \
             const int out = open((capture).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644); \
-            dup2(out, 1);                                                           \
-            statement;                                                              \
-        },                                                                          \
+            dup2(out, 1);                                                                \
+            statement;                                                                   \
+        },                                                                               \
         testing::ExitedWithCode(status), "")
 
 }  // namespace

@@ -31,7 +31,8 @@ TEST(SearchFile, TriesCandidatesInListOrder) {
     const Case cases[] = {
         {"", {"F.TXT"}, "an empty list tries only the name"},
         {";", {"F.TXT", "\\F.TXT"}, "an empty entry is the root"},
-        {"A:;C:\\X\\;D;", {"F.TXT", "A:F.TXT", "C:\\X\\F.TXT", "D\\F.TXT"},
+        {"A:;C:\\X\\;D;",
+         {"F.TXT", "A:F.TXT", "C:\\X\\F.TXT", "D\\F.TXT"},
          "a colon or backslash at the end gets no backslash; a final ; adds nothing"},
         {";;x", {"F.TXT", "\\F.TXT", "\\F.TXT", "x\\F.TXT"}, "two ; together"},
         {" a ; b", {"F.TXT", " a \\F.TXT", " b\\F.TXT"}, "entries keep their spaces"},

@@ -52,11 +52,20 @@ TEST(ReadLine, SplitsTheBytesOfTheFileIntoLines) {
         {"A\rB", {"A", "B"}, "CR alone ends a line"},
         {"A\nB\n", {"A\nB\n"}, "LF alone is an ordinary byte"},
         {"X\r\r\nY", {"X", "", "Y"}, "CR CR LF: an empty line between"},
-        {"A\r\n\x1A" "B\r\n", {"A"}, "26 ends the text for good"},
-        {"AB\x1A" "CD\r\n", {"AB"}, "26 inside a line ends it and the text"},
+        {"A\r\n\x1A"
+         "B\r\n",
+         {"A"},
+         "26 ends the text for good"},
+        {"AB\x1A"
+         "CD\r\n",
+         {"AB"},
+         "26 inside a line ends it and the text"},
         {Letters(300) + "\r\nC", {Letters(255), "C"}, "a long line gives its first 255"},
         {Letters(255) + "\r\nC", {Letters(255), "C"}, "exactly 255, then its line end"},
-        {Letters(300) + "\x1A" "C", {Letters(255)}, "the rest of a long line stops at 26"},
+        {Letters(300) + "\x1A"
+                        "C",
+         {Letters(255)},
+         "the rest of a long line stops at 26"},
         {std::string("\t\0\xE9\r\n", 5), {std::string("\t\0\xE9", 3)}, "bytes pass unchanged"},
         {std::string(127, 'x') + "\r\nY", {std::string(127, 'x'), "Y"}, "CR and LF in two blocks"},
     };

@@ -28,7 +28,9 @@ struct Case {
     std::string comment;
 };
 
-std::string Db(const std::vector<std::string>& names) { return fixtures::FileDatabase(names); }
+std::string Db(const std::vector<std::string>& names) {
+    return fixtures::FileDatabase(names);
+}
 
 void RunCase(const Case& c) {
     SCOPED_TRACE(c.comment);
@@ -52,34 +54,71 @@ void RunCase(const Case& c) {
 TEST(DatabaseNames, CopiesEveryNamedDatabaseInOrder) {
     const std::string twelveZeros(12, '\0');
     const Case cases[] = {
-        {"games\r\n", {{"bbs/data/GAMES.DAT", Db({"chess.zip"})}}, "CHESS.ZIP\r\n", 0,
+        {"games\r\n",
+         {{"bbs/data/GAMES.DAT", Db({"chess.zip"})}},
+         "CHESS.ZIP\r\n",
+         0,
          "a lower-case line finds an upper-case file"},
-        {"GAMES   \r\n", {{"bbs/data/games.dat", Db({"CHESS.ZIP   "})}}, "CHESS.ZIP\r\n", 0,
+        {"GAMES   \r\n",
+         {{"bbs/data/games.dat", Db({"CHESS.ZIP   "})}},
+         "CHESS.ZIP\r\n",
+         0,
          "trailing spaces of line and field go"},
-        {"OLD\r\nGAMES\r\n", {{"bbs/data/games.dat", Db({"A.ZIP"})}}, "A.ZIP\r\n", 0,
+        {"OLD\r\nGAMES\r\n",
+         {{"bbs/data/games.dat", Db({"A.ZIP"})}},
+         "A.ZIP\r\n",
+         0,
          "a missing database is passed over without a word"},
-        {"\r\n   \r\nGAMES", {{"bbs/data/games.dat", Db({"A.ZIP"})}}, "A.ZIP\r\n", 0,
+        {"\r\n   \r\nGAMES",
+         {{"bbs/data/games.dat", Db({"A.ZIP"})}},
+         "A.ZIP\r\n",
+         0,
          "blank lines name .DAT, which never exists"},
         {"GAMES\r\nUTILS\r\nGAMES\r\n",
          {{"bbs/data/games.dat", Db({"A.ZIP", "B.ZIP"})}, {"bbs/data/utils.dat", Db({"C.EXE"})}},
-         "A.ZIP\r\nB.ZIP\r\nC.EXE\r\nA.ZIP\r\nB.ZIP\r\n", 0, "order of lines, twice is twice"},
+         "A.ZIP\r\nB.ZIP\r\nC.EXE\r\nA.ZIP\r\nB.ZIP\r\n",
+         0,
+         "order of lines, twice is twice"},
         {"EMPTY\r\n", {{"bbs/data/empty.dat", ""}}, "", 0, "an empty database"},
-        {"GAMES\r\n", {{"bbs/data/games.dat", Db({"", "           ", "X.ZIP"})}}, "X.ZIP\r\n", 0,
+        {"GAMES\r\n",
+         {{"bbs/data/games.dat", Db({"", "           ", "X.ZIP"})}},
+         "X.ZIP\r\n",
+         0,
          "blank records are passed over"},
-        {"GAMES\r\n", {{"bbs/data/games.dat", Db({twelveZeros})}}, twelveZeros + "\r\n", 0,
+        {"GAMES\r\n",
+         {{"bbs/data/games.dat", Db({twelveZeros})}},
+         twelveZeros + "\r\n",
+         0,
          "twelve zero bytes are not blank"},
-        {"GAMES\r\n", {{"bbs/data/games.dat", Db({" a.zip"})}}, " A.ZIP\r\n", 0,
+        {"GAMES\r\n",
+         {{"bbs/data/games.dat", Db({" a.zip"})}},
+         " A.ZIP\r\n",
+         0,
          "a leading space stays"},
-        {"GAMES\r\n", {{"bbs/data/games.dat", Db({"caf\xe9.zip"})}}, "CAF\xe9.ZIP\r\n", 0,
+        {"GAMES\r\n",
+         {{"bbs/data/games.dat", Db({"caf\xe9.zip"})}},
+         "CAF\xe9.ZIP\r\n",
+         0,
          "only a to z change case"},
-        {"HERE\r\n", {{"bbs/here.dat", Db({"A.ZIP"})}}, "", 2,
+        {"HERE\r\n",
+         {{"bbs/here.dat", Db({"A.ZIP"})}},
+         "",
+         2,
          "found only in the current directory: opened in DatabaseDir"},
-        {"C:\\BBS\\DATA\\GAMES\r\n", {{"bbs/data/games.dat", Db({"A.ZIP"})}}, "", 3,
+        {"C:\\BBS\\DATA\\GAMES\r\n",
+         {{"bbs/data/games.dat", Db({"A.ZIP"})}},
+         "",
+         3,
          "a line with its own drive: found, but the path in DatabaseDir is no path"},
         {"GAMES\r\nLATER\r\n",
          {{"bbs/data/games.dat", Db({"A.ZIP"}) + "partial"}, {"bbs/data/later.dat", Db({"B"})}},
-         "", 100, "a part-record at the end stops the run; the buffered line is lost"},
-        {std::string(245, 'L') + "\r\n", {{"bbs/" + std::string(245, 'l') + ".dat", Db({"A"})}}, "", 0,
+         "",
+         100,
+         "a part-record at the end stops the run; the buffered line is lost"},
+        {std::string(245, 'L') + "\r\n",
+         {{"bbs/" + std::string(245, 'l') + ".dat", Db({"A"})}},
+         "",
+         0,
          "found in the current directory, but its DatabaseDir path would not fit 255"},
     };
     for (const Case& c : cases) RunCase(c);
@@ -92,8 +131,11 @@ TEST(DatabaseNames, AStopKeepsTheWholeBlocksWritten) {
         for (const std::string& name : names) all += name + "\r\n";
         return all;
     }();
-    RunCase({"GAMES\r\n", {{"bbs/data/games.dat", Db(names) + std::string(100, 'x')}},
-             lines.substr(0, 256), 100, "two whole blocks, then the stop"});
+    RunCase({"GAMES\r\n",
+             {{"bbs/data/games.dat", Db(names) + std::string(100, 'x')}},
+             lines.substr(0, 256),
+             100,
+             "two whole blocks, then the stop"});
 }
 
 TEST(DatabaseNames, AReadOnlyDatabaseStopsWith5) {

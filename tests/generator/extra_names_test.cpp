@@ -48,7 +48,9 @@ TEST(ExtraNames, CopiesEveryNameLineUpperCasedAndTrimmed) {
         {"\t\r\n", "\t\r\n", "a tab is not blank"},
         {"caf\xe9.zip\r\n", "CAF\xe9.ZIP\r\n", "bytes above 127 unchanged"},
         {Letters(300) + "\r\nnext\r\n", Upper(Letters(255)) + "\r\nNEXT\r\n", "cut at 255"},
-        {"a.zip\r\n\x1A" "b.zip\r\n", "A.ZIP\r\n", "nothing after 26"},
+        {"a.zip\r\n\x1A"
+         "b.zip\r\n",
+         "A.ZIP\r\n", "nothing after 26"},
         {"a.zip\nb.zip\n", "A.ZIP\nB.ZIP\n\r\n", "LF alone: one line, LF bytes kept"},
         {"a.zip\r\nlast.zip", "A.ZIP\r\nLAST.ZIP\r\n", "a last line without a line end"},
         {"a.zip\r\na.zip\r\n", "A.ZIP\r\nA.ZIP\r\n", "duplicates each time"},

@@ -148,7 +148,8 @@ TEST(Run, TheStopLineGoesToStandardOutputWhenItIsAFile) {
     host.WriteSysPaths("C:\\BBS", "C:\\NOWHERE", "C:\\BBS\\DATA");
     testing_support::ProgramRun run;
     run.program = "/bin/sh";
-    run.arguments = {"-c", "exec \"$0\" ignored arguments >stop.txt", testing_support::ZorbuBinary()};
+    run.arguments = {"-c", "exec \"$0\" ignored arguments >stop.txt",
+                     testing_support::ZorbuBinary()};
     run.environment = host.Environment();
     run.workingFolder = host.Path("bbs");
     const auto result = testing_support::RunProgram(run);

@@ -40,8 +40,9 @@ void ApplySgr(const std::vector<int>& parameters, ColourState& state) {
             state.Background = DefaultColour;
         } else if ((p == 38 || p == 48) && i + 2 < parameters.size() && parameters[i + 1] == 5) {
             const int index = parameters[i + 2];
-            const int colour =
-                index < 8 ? DosColour[index] : index < 16 ? 8 + DosColour[index - 8] : index;
+            const int colour = index < 8    ? DosColour[index]
+                               : index < 16 ? 8 + DosColour[index - 8]
+                                            : index;
             (p == 38 ? state.Foreground : state.Background) = colour;
             i += 2;
         }
@@ -95,8 +96,8 @@ PanePicture ParsePaneCapture(std::string_view capture, int columns, int rows) {
             std::vector<int> parameters;
             int value = 0;
             bool any = false;
-            while (end < capture.size() && ((capture[end] >= '0' && capture[end] <= '9') ||
-                                            capture[end] == ';')) {
+            while (end < capture.size() &&
+                   ((capture[end] >= '0' && capture[end] <= '9') || capture[end] == ';')) {
                 if (capture[end] == ';') {
                     parameters.push_back(value);
                     value = 0;
@@ -113,8 +114,8 @@ PanePicture ParsePaneCapture(std::string_view capture, int columns, int rows) {
         } else {
             const std::size_t length = Utf8Length(byte);
             if (column < columns) {
-                PaneCell& cell = picture.Rows[static_cast<std::size_t>(row)]
-                                             [static_cast<std::size_t>(column)];
+                PaneCell& cell =
+                    picture.Rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
                 cell.Glyph = std::string(capture.substr(i, length));
                 cell.Foreground = state.Foreground;
                 cell.Background = state.Background;

@@ -11,7 +11,7 @@ namespace testing_support {
 constexpr int DefaultColour = -1;  // the terminal's own colour, no SGR colour in force
 
 struct PaneCell {
-    std::string Glyph = " ";  // one character, UTF-8
+    std::string Glyph = " ";         // one character, UTF-8
     int Foreground = DefaultColour;  // 0 to 15
     int Background = DefaultColour;  // 0 to 7 (8 to 15 for a bright background)
     // False past the end of a captured line, where tmux reports no cell and so no colours.

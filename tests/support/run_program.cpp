@@ -88,8 +88,10 @@ ProgramResult RunProgram(const ProgramRun& run) {
         pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
         const int ready = poll(fds, 2, 100);
         if (ready > 0) {
-            if (outOpen && (fds[0].revents & (POLLIN | POLLHUP))) Drain(out[0], result.standardOutput, outOpen);
-            if (errOpen && (fds[1].revents & (POLLIN | POLLHUP))) Drain(err[0], result.standardError, errOpen);
+            if (outOpen && (fds[0].revents & (POLLIN | POLLHUP)))
+                Drain(out[0], result.standardOutput, outOpen);
+            if (errOpen && (fds[1].revents & (POLLIN | POLLHUP)))
+                Drain(err[0], result.standardError, errOpen);
         }
         if (Now() > deadline) {
             kill(-child, SIGKILL);

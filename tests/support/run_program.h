@@ -14,7 +14,7 @@ struct ProgramRun {
     std::vector<std::string> arguments;
     std::map<std::string, std::string> environment;  // the whole environment
     std::string workingFolder;
-    std::optional<long> fileSizeLimit;  // RLIMIT_FSIZE in bytes
+    std::optional<long> fileSizeLimit;   // RLIMIT_FSIZE in bytes
     std::optional<long> openFilesLimit;  // RLIMIT_NOFILE
     int timeoutSeconds = 20;
 };

@@ -7,7 +7,7 @@
 namespace testing_support {
 
 class TempTree {
-public:
+  public:
     TempTree();
     ~TempTree();
     TempTree(const TempTree&) = delete;
@@ -23,7 +23,7 @@ public:
     // Clears every write bit: the DOS read-only attribute.
     void MakeReadOnly(std::string_view relative) const;
 
-private:
+  private:
     std::string root_;
 };
 

@@ -2,16 +2,18 @@
 // that a program's end leaves its picture and cursor untouched.
 #include "tests/support/tmux_session.h"
 
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <sstream>
 #include <stdexcept>
 
 #include "fixtures/host_records.h"
-#include "tests/support/run_program.h"
 
 namespace testing_support {
 
@@ -46,9 +48,74 @@ void Pause() {
 
 std::atomic<int> sessionCount{0};
 
+struct CommandResult {
+    int status = -1;
+    std::string output;
+    std::string error;
+};
+
+void ReadAll(int fd, std::string& into) {
+    char chunk[4096];
+    while (true) {
+        const ssize_t got = read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return;
+        into.append(chunk, static_cast<std::size_t>(got));
+    }
+}
+
+// Runs one tmux client with a fixed environment. Output is read to its end only when asked
+// for; otherwise every descriptor of the client is /dev/null.
+CommandResult RunTmuxCommand(const std::vector<std::string>& words, bool readOutput) {
+    std::vector<char*> argv;
+    std::vector<std::string> copies = words;
+    for (std::string& word : copies) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    std::string locale = "LC_ALL=C.UTF-8";
+    std::string path = "PATH=/usr/bin:/bin";
+    std::string term = "TERM=xterm";
+    std::string tmpdir = std::string("TMUX_TMPDIR=") +
+                         (std::getenv("TMUX_TMPDIR") ? std::getenv("TMUX_TMPDIR") : "/tmp");
+    char* envp[] = {locale.data(), path.data(), term.data(), tmpdir.data(), nullptr};
+
+    int out[2] = {-1, -1};
+    int err[2] = {-1, -1};
+    if (readOutput && (pipe(out) != 0 || pipe(err) != 0)) throw std::runtime_error("pipe");
+    const pid_t child = fork();
+    if (child < 0) throw std::runtime_error("fork");
+    if (child == 0) {
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        dup2(readOutput ? out[1] : null, 1);
+        dup2(readOutput ? err[1] : null, 2);
+        if (readOutput) {
+            close(out[0]);
+            close(err[0]);
+        }
+        execve(argv[0], argv.data(), envp);
+        _exit(127);
+    }
+    CommandResult result;
+    if (readOutput) {
+        close(out[1]);
+        close(err[1]);
+        ReadAll(out[0], result.output);  // tmux's answers are small: stderr cannot fill up
+        ReadAll(err[0], result.error);
+        close(out[0]);
+        close(err[0]);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
 }  // namespace
 
-bool TmuxAvailable() { return !FindTmux().empty(); }
+bool TmuxAvailable() {
+    return !FindTmux().empty();
+}
 
 TmuxSession::TmuxSession(const PaneRun& run) {
     const int number = sessionCount++;
@@ -56,9 +123,12 @@ TmuxSession::TmuxSession(const PaneRun& run) {
     session_ = "pane" + std::to_string(number);
     fixtures::WriteHostFile(folder_.Path("tmux.conf"), Configuration);
 
-    std::vector<std::string> arguments{"new-session", "-d", "-s", session_, "-x",
-                                       std::to_string(run.columns), "-y",
-                                       std::to_string(run.rows), "--", "/usr/bin/env", "-i"};
+    std::vector<std::string> arguments{"new-session", "-d",
+                                       "-s",          session_,
+                                       "-x",          std::to_string(run.columns),
+                                       "-y",          std::to_string(run.rows),
+                                       "--",          "/usr/bin/env",
+                                       "-i"};
     for (const auto& [name, value] : run.environment) arguments.push_back(name + "=" + value);
     arguments.insert(arguments.end(), run.command.begin(), run.command.end());
     Tmux(arguments);
@@ -72,20 +142,19 @@ TmuxSession::~TmuxSession() {
 }
 
 std::string TmuxSession::Tmux(const std::vector<std::string>& arguments) const {
-    ProgramRun run;
-    run.program = FindTmux();
-    if (run.program.empty()) throw std::runtime_error("tmux not found");
-    run.arguments = {"-L", socket_, "-f", folder_.Path("tmux.conf")};
-    run.arguments.insert(run.arguments.end(), arguments.begin(), arguments.end());
-    run.environment = {{"LC_ALL", "C.UTF-8"}, {"PATH", "/usr/bin:/bin"}, {"TERM", "xterm"}};
-    if (const char* tmpdir = std::getenv("TMUX_TMPDIR")) run.environment["TMUX_TMPDIR"] = tmpdir;
-    run.timeoutSeconds = 20;
-    const ProgramResult result = RunProgram(run);
-    if (!result.exited || result.exitStatus != 0) {
+    const std::string tmux = FindTmux();
+    if (tmux.empty()) throw std::runtime_error("tmux not found");
+    std::vector<std::string> words{tmux, "-L", socket_, "-f", folder_.Path("tmux.conf")};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    // The command that starts the server hands it its descriptors for good: it gets none of
+    // ours, or reading our end of a pipe would wait for the server to end.
+    const bool startsServer = !arguments.empty() && arguments[0] == "new-session";
+    const CommandResult result = RunTmuxCommand(words, !startsServer);
+    if (result.status != 0) {
         throw std::runtime_error("tmux " + (arguments.empty() ? "" : arguments[0]) +
-                                 " failed: " + result.standardError);
+                                 " failed: " + result.error);
     }
-    return result.standardOutput;
+    return result.output;
 }
 
 std::string TmuxSession::CaptureText() const {
@@ -109,7 +178,9 @@ std::string TmuxSession::Format(const std::string& format) const {
     return value;
 }
 
-bool TmuxSession::PaneDead() const { return Format("#{pane_dead}") == "1"; }
+bool TmuxSession::PaneDead() const {
+    return Format("#{pane_dead}") == "1";
+}
 
 void TmuxSession::SendKeys(const std::vector<std::string>& keys) const {
     std::vector<std::string> arguments{"send-keys", "-t", session_};
@@ -138,8 +209,9 @@ std::string TmuxSession::Dump() const {
     std::ostringstream out;
     try {
         out << "pane " << session_ << " on " << socket_ << ": cursor "
-            << Format("#{cursor_x},#{cursor_y} (0-based) dead=#{pane_dead} "
-                      "status=#{pane_dead_status} size=#{pane_width}x#{pane_height}")
+            << Format(
+                   "#{cursor_x},#{cursor_y} (0-based) dead=#{pane_dead} "
+                   "status=#{pane_dead_status} size=#{pane_width}x#{pane_height}")
             << "\n";
         std::istringstream lines(CaptureText());
         std::string line;

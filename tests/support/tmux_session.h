@@ -24,7 +24,7 @@ struct PaneRun {
 };
 
 class TmuxSession {
-public:
+  public:
     explicit TmuxSession(const PaneRun& run);
     // Kills the session; the private server ends with its last session.
     ~TmuxSession();
@@ -57,7 +57,7 @@ public:
     // The whole pane, cursor and state, for a failure message.
     std::string Dump() const;
 
-private:
+  private:
     std::string Tmux(const std::vector<std::string>& arguments) const;
 
     TempTree folder_;

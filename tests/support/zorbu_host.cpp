@@ -44,7 +44,8 @@ ProgramResult ZorbuHost::Run(const std::map<std::string, std::string>& environme
 
 bool IsStopLine(const std::string& output, int number) {
     const int low = number % 256;
-    const char digits[] = {static_cast<char>('0' + low / 100), static_cast<char>('0' + low / 10 % 10),
+    const char digits[] = {static_cast<char>('0' + low / 100),
+                           static_cast<char>('0' + low / 10 % 10),
                            static_cast<char>('0' + low % 10), '\0'};
     return std::regex_match(output, std::regex(std::string("Runtime error ") + digits +
                                                " at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n"));

@@ -14,7 +14,7 @@
 namespace testing_support {
 
 class ZorbuHost : public TempTree {
-public:
+  public:
     // SYSPATHS.CFG at bbs/syspaths.cfg with the three DOS directories.
     void WriteSysPaths(std::string_view configDir, std::string_view listDir,
                        std::string_view databaseDir,
