@@ -1,4 +1,5 @@
-// ColourTable: the 256 colour pairs a colour code selects, filled once at start-up.
+// ColourTable: the 256 colour pairs a colour code selects, indexed by the code character's
+// byte; filled once at start-up and only read afterwards.
 #pragma once
 
 #include <array>

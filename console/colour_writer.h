@@ -1,4 +1,5 @@
-// The colour-code writers: display texts whose byte 3 plus a code character switch colours.
+// The colour-code writers: display texts whose byte 3 plus a code character switch colours,
+// written at the cursor or from a given cell; both leave 7 on 0 behind them.
 #pragma once
 
 #include <cstdint>

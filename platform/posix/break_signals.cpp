@@ -1,6 +1,5 @@
-// The signals of the run. The break handler only stores a flag; the run looks at it at its
-// screen writes and its ends. Handlers restart interrupted system calls, so a file operation
-// never fails because of a break.
+// The signals of the run. The break handler only stores a flag, looked at by the screen writes
+// and the ends; handlers restart interrupted calls, so a break never fails a file operation.
 #include "platform/posix/break_signals.h"
 
 #include <signal.h>

@@ -1,4 +1,5 @@
-// The screen model the driver wrote before its ending: size, cursor, colours and every cell.
+// The screen model the driver wrote before its ending: size, cursor, colours and every cell,
+// so a terminal test compares the pane with what the program itself holds.
 #pragma once
 
 #include <cstdint>

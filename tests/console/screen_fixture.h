@@ -1,4 +1,5 @@
-// A cleared 80 x 25 model in 7 on 0 for each test, and the ways the tests read it back.
+// A cleared 80 x 25 model in 7 on 0 for each test, and the ways the tests read it back:
+// bytes of a row, a cell's colours, the cursor.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 #include "tests/support/tmux_session.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -10,6 +11,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
 
@@ -111,6 +114,22 @@ CommandResult RunTmuxCommand(const std::vector<std::string>& words, bool readOut
     return result;
 }
 
+// Servers of test processes that died before their sessions were killed (a crash, a
+// timeout): named after a process that is gone. Only our own names are touched.
+void RemoveStaleServers(const std::string& socketPath) {
+    const std::filesystem::path folder = std::filesystem::path(socketPath).parent_path();
+    const std::string prefix = "zorbu-test-";
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ignored)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) != 0) continue;
+        const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
+        if (pid <= 0 || kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        RunTmuxCommand({FindTmux(), "-L", name, "kill-server"}, false);
+        unlink(entry.path().c_str());
+    }
+}
+
 }  // namespace
 
 bool TmuxAvailable() {
@@ -132,6 +151,9 @@ TmuxSession::TmuxSession(const PaneRun& run) {
     for (const auto& [name, value] : run.environment) arguments.push_back(name + "=" + value);
     arguments.insert(arguments.end(), run.command.begin(), run.command.end());
     Tmux(arguments);
+    socketPath_ = Format("#{socket_path}");
+    static std::once_flag swept;
+    std::call_once(swept, [&] { RemoveStaleServers(socketPath_); });
 }
 
 TmuxSession::~TmuxSession() {
@@ -139,6 +161,8 @@ TmuxSession::~TmuxSession() {
         Tmux({"kill-session", "-t", session_});
     } catch (...) {
     }
+    // The server does not remove its socket when it ends with its last session.
+    if (!socketPath_.empty()) unlink(socketPath_.c_str());
 }
 
 std::string TmuxSession::Tmux(const std::vector<std::string>& arguments) const {

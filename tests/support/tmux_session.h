@@ -62,6 +62,7 @@ class TmuxSession {
 
     TempTree folder_;
     std::string socket_;
+    std::string socketPath_;
     std::string session_;
 };
 
