@@ -46,6 +46,8 @@ bool GetCurrentDirectory(std::uint8_t drive, ShortText& directory);
 
 // ---- Files -------------------------------------------------------------------------------
 
+// An open file as the host knows it: a descriptor on POSIX; on Windows the handle's value,
+// which the system keeps within 32 bits. The portable code only keeps it and hands it back.
 using Handle = int;
 
 enum class Access { Read, ReadWrite };
@@ -80,10 +82,12 @@ const char* const* EnvironmentBlock();
 struct DisplaySize {
     std::uint8_t Columns = 80;
     std::uint8_t Rows = 25;
+    // The colours of the cell under the cursor, where the display can tell; 7 on 0 elsewhere.
+    ColourPair Colours;
 };
 
 // Takes over the terminal (or an in-memory screen nobody sees) and starts watching the break
-// key. Returns the screen's size, at most 255 by 255.
+// key. Returns the screen's size, at most 255 by 255, and the colours under the cursor.
 DisplaySize OpenDisplay();
 
 void DisplayClear(ColourPair colours);

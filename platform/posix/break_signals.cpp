@@ -41,9 +41,11 @@ void Install(int signal, void (*handler)(int), int flags) {
 }  // namespace
 
 void StartBreakWatch() {
+    // glibc spells SA_RESETHAND as an unsigned constant; sa_flags is an int.
+    const int terminationFlags = static_cast<int>(SA_RESTART | SA_RESETHAND);
     Install(SIGINT, OnInterrupt, SA_RESTART);
-    Install(SIGTERM, OnTermination, SA_RESTART | SA_RESETHAND);
-    Install(SIGHUP, OnTermination, SA_RESTART | SA_RESETHAND);
+    Install(SIGTERM, OnTermination, terminationFlags);
+    Install(SIGHUP, OnTermination, terminationFlags);
     Install(SIGQUIT, SIG_IGN, 0);
     Install(SIGTSTP, SIG_IGN, 0);
 }

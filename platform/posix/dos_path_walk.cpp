@@ -85,6 +85,7 @@ DosError LookupError(int error, PathPart part) {
 
 DosError WalkDosPath(std::string_view dosPath, LastLink lastLink, HostTarget& target) {
     target.exists = false;
+    KeepListingReserve();
     dosPath = dosPath.substr(0, dosPath.find('\0'));
 
     std::uint8_t drive = 0;

@@ -69,13 +69,13 @@ void LoadDrives() {
     }
     if (!anyVariable) {
         drives.mapped[DriveC] = true;
-        drives.folders[DriveC] = "/";
+        drives.folders[DriveC].assign(1, '/');  // GCC 12 -O3 warns falsely (-Wrestrict) on = "/"
         rootMapped = true;
     }
     // Every host directory then lies on some drive.
     if (!rootMapped && std::getenv("DOSDRIVE_Z") == nullptr) {
         drives.mapped[DriveZ] = true;
-        drives.folders[DriveZ] = "/";
+        drives.folders[DriveZ].assign(1, '/');
     }
     drives.loaded = true;
 

@@ -48,6 +48,24 @@ struct ListingCache {
 
 ListingCache cache;
 
+// One descriptor held back for reading folders. With every other descriptor taken, a lookup
+// in another case must still work: a missing handle would pass for a missing file, and a
+// database would be passed over without a word where its open stops the run with 4.
+int reserve = -1;
+
+// Gives the reserve back once the folder read that borrowed it is over.
+struct ReserveReturn {
+    ~ReserveReturn() { KeepListingReserve(); }
+};
+
+int OpenFolder(const char* folderPath) {
+    int fd = -1;
+    do {
+        fd = open(folderPath, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
 unsigned char Fold(char byte) {
     const auto value = static_cast<unsigned char>(byte);
     return value >= 'a' && value <= 'z' ? static_cast<unsigned char>(value - ('a' - 'A')) : value;
@@ -91,10 +109,13 @@ std::string_view EntryName(const Listing& listing, const Entry& entry) {
 int ReadListing(Listing& listing, const char* folderPath) {
     listing.used = false;
     const timespec readBegan = StampFloor();
-    int fd = -1;
-    do {
-        fd = open(folderPath, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
+    const ReserveReturn giveBack;
+    int fd = OpenFolder(folderPath);
+    if (fd < 0 && (errno == EMFILE || errno == ENFILE) && reserve >= 0) {
+        close(reserve);
+        reserve = -1;
+        fd = OpenFolder(folderPath);
+    }
     if (fd < 0) return errno;
     struct stat status {};
     if (fstat(fd, &status) != 0) {
@@ -156,6 +177,10 @@ Listing& SlotFor(const struct stat& folderStatus, bool& current) {
 }
 
 }  // namespace
+
+void KeepListingReserve() {
+    if (reserve < 0) reserve = OpenFolder("/");
+}
 
 // Times of whole seconds come from a file system that keeps no finer ones, and may be rounded
 // by up to 2 s.

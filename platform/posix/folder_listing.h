@@ -24,6 +24,10 @@ enum class ListingMatch {
 int FindCaselessEntry(const char* folderPath, const struct stat& folderStatus,
                       std::string_view name, ListingMatch& match, std::string_view& spelled);
 
+// Holds one descriptor back for folder reads, so lookups work when all others are taken.
+// Called before the program's files are opened; cheap once the reserve is held.
+void KeepListingReserve();
+
 // Whether a listing read from readBegan on serves while its folder keeps the times of
 // folderStatus: only when those times lie before the read began, since a change within the
 // same clock tick as the last one may leave them as they were.

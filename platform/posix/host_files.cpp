@@ -9,6 +9,7 @@
 #include "platform/host_services.h"
 #include "platform/posix/dos_path_walk.h"
 #include "platform/posix/host_errors.h"
+#include "platform/posix/posix_calls.h"
 
 namespace host {
 
@@ -30,13 +31,13 @@ bool IsReadOnly(const struct stat& status) {
 int OpenRestarting(const char* path, int flags, mode_t mode = 0) {
     int fd = -1;
     do {
-        fd = open(path, flags, mode);
+        fd = posix::SystemOpen(path, flags, mode);
     } while (fd < 0 && errno == EINTR);
     return fd;
 }
 
 DosError CloseAfterFailure(int fd, DosError error) {
-    close(fd);
+    posix::SystemClose(fd);
     return error;
 }
 
@@ -54,7 +55,8 @@ DosError MakeBlocking(int fd, HostCall call) {
 // Checks what was opened, as the walk's status may already be out of date.
 DosError CheckOpened(int fd, bool writable, HostCall call) {
     struct stat status {};
-    if (fstat(fd, &status) != 0) return CloseAfterFailure(fd, DosErrorFromErrno(errno, call));
+    if (posix::SystemFstat(fd, &status) != 0)
+        return CloseAfterFailure(fd, DosErrorFromErrno(errno, call));
     if (!S_ISREG(status.st_mode) || (writable && IsReadOnly(status))) {
         return CloseAfterFailure(fd, DosError::AccessDenied);
     }
@@ -63,7 +65,7 @@ DosError CheckOpened(int fd, bool writable, HostCall call) {
 
 DosError FinishNewFile(int fd, Handle& handle) {
     struct stat status {};
-    if (fstat(fd, &status) != 0) {
+    if (posix::SystemFstat(fd, &status) != 0) {
         return CloseAfterFailure(fd, DosErrorFromErrno(errno, HostCall::Create));
     }
     // DOS makes the file with no attribute set, so its owner may write it whatever the umask;
@@ -153,7 +155,7 @@ DosError CreateFile(std::string_view dosPath, Handle& handle) {
 DosError ReadFile(Handle handle, void* buffer, std::size_t count, std::size_t& got) {
     got = 0;
     for (;;) {
-        const ssize_t taken = read(handle, buffer, count);
+        const ssize_t taken = posix::SystemRead(handle, buffer, count);
         if (taken >= 0) {
             got = static_cast<std::size_t>(taken);
             return DosError::None;
@@ -166,7 +168,7 @@ DosError WriteFile(Handle handle, const void* buffer, std::size_t count, std::si
     written = 0;
     const char* bytes = static_cast<const char*>(buffer);
     while (written < count) {
-        const ssize_t put = write(handle, bytes + written, count - written);
+        const ssize_t put = posix::SystemWrite(handle, bytes + written, count - written);
         if (put > 0) {
             written += static_cast<std::size_t>(put);
         } else if (put == 0) {
@@ -183,7 +185,7 @@ DosError WriteFile(Handle handle, const void* buffer, std::size_t count, std::si
 DosError GetFileSize(Handle handle, std::uint64_t& size) {
     size = 0;
     struct stat status {};
-    if (fstat(handle, &status) != 0) return DosErrorFromErrno(errno, HostCall::Size);
+    if (posix::SystemFstat(handle, &status) != 0) return DosErrorFromErrno(errno, HostCall::Size);
     size = static_cast<std::uint64_t>(status.st_size);
     return DosError::None;
 }
@@ -192,7 +194,7 @@ DosError CloseFile(Handle handle) {
     // No retry on close: the descriptor is released even when close fails or is interrupted,
     // and a second close could hit a descriptor that another open has been given meanwhile.
     // An interrupted close is taken as done: the descriptor is gone either way.
-    if (close(handle) == 0 || errno == EINTR) return DosError::None;
+    if (posix::SystemClose(handle) == 0 || errno == EINTR) return DosError::None;
     return DosErrorFromErrno(errno, HostCall::Close);
 }
 

@@ -5,6 +5,8 @@
 
 #include <stdexcept>
 
+#include "tests/support/test_host.h"
+
 namespace testing_support {
 
 namespace {
@@ -55,6 +57,18 @@ std::size_t Utf8Length(unsigned char lead) {
     if ((lead & 0xF0) == 0xE0) return 3;
     if ((lead & 0xF8) == 0xF0) return 4;
     return 1;
+}
+
+// Wine's console sends no colour for light grey on black, the console's own default: it takes
+// the terminal's defaults to be those. A captured cell in them is that pair.
+void TakeWineConsoleDefaults(PanePicture& picture) {
+    for (auto& row : picture.Rows) {
+        for (PaneCell& cell : row) {
+            if (!cell.Captured) continue;
+            if (cell.Foreground == DefaultColour) cell.Foreground = 7;
+            if (cell.Background == DefaultColour) cell.Background = 0;
+        }
+    }
 }
 
 }  // namespace
@@ -125,6 +139,7 @@ PanePicture ParsePaneCapture(std::string_view capture, int columns, int rows) {
             i += length;
         }
     }
+    if (WindowsTestHost()) TakeWineConsoleDefaults(picture);
     return picture;
 }
 

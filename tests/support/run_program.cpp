@@ -59,8 +59,9 @@ ProgramResult RunProgram(const ProgramRun& run) {
         dup2(devNull, 0);
         dup2(out[1], 1);
         dup2(err[1], 2);
-        close(out[0]);
-        close(err[0]);
+        // The program starts with descriptors 0 to 2 alone, whatever the test process holds,
+        // so an open-files limit counts only what it opens itself.
+        closefrom(3);
         signal(SIGPIPE, SIG_DFL);
         signal(SIGINT, SIG_DFL);
         if (run.fileSizeLimit) {

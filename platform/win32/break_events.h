@@ -1,0 +1,10 @@
+// The break key on Windows: Ctrl-C and Ctrl-Break both raise the break request.
+#pragma once
+
+namespace win32 {
+
+// Installs the console control handler; the request itself is read through
+// host::BreakRequested.
+void StartBreakWatch();
+
+}  // namespace win32

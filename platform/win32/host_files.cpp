@@ -1,0 +1,177 @@
+// File services on Windows: attributes, open, create, read, write, size and close through the
+// Win32 file API, with DOS's rules for read-only files and for names that are not disk files.
+#include <cstring>
+#include <string>
+
+#include "platform/host_services.h"
+#include "platform/win32/host_errors.h"
+#include "platform/win32/windows_api.h"
+
+namespace host {
+
+namespace {
+
+using win32::DosErrorFromWin32;
+using win32::HostCall;
+
+// Compatibility mode: no sharing restriction is asked for.
+constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE;
+
+// The bits DOS knows; volume labels do not exist on a Windows file system.
+constexpr DWORD DosAttributeBits = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
+                                   FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DIRECTORY |
+                                   FILE_ATTRIBUTE_ARCHIVE;
+
+// The path as the system sees it: up to its first NUL, as on DOS.
+std::string SystemPath(std::string_view dosPath) {
+    const std::size_t end = dosPath.find('\0');
+    return std::string(dosPath.substr(0, end));
+}
+
+bool EqualsIgnoringCase(std::string_view text, std::string_view upper) {
+    if (text.size() != upper.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i] >= 'a' && text[i] <= 'z' ? static_cast<char>(text[i] - 32) : text[i];
+        if (c != upper[i]) return false;
+    }
+    return true;
+}
+
+// A reserved device name as the last component (with any extension, in any folder), or a
+// path in the device namespace: never opened, so no device is ever woken or waited on.
+bool NamesDevice(std::string_view path) {
+    if (path.substr(0, 4) == "\\\\.\\" || path.substr(0, 4) == "//./") return true;
+    const std::size_t slash = path.find_last_of("\\/:");
+    std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    name = name.substr(0, name.find('.'));
+    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+    for (const char* device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$", "CLOCK$"}) {
+        if (EqualsIgnoringCase(name, device)) return true;
+    }
+    if (name.size() == 4 && name[3] >= '1' && name[3] <= '9') {
+        const std::string_view stem = name.substr(0, 3);
+        return EqualsIgnoringCase(stem, "COM") || EqualsIgnoringCase(stem, "LPT");
+    }
+    return false;
+}
+
+HANDLE SystemHandle(Handle handle) {
+    return LongToHandle(handle);
+}
+
+// Kernel handles keep their value within 32 bits, so the host's int holds one whole.
+Handle HostHandle(HANDLE handle) {
+    return static_cast<Handle>(HandleToLong(handle));
+}
+
+DosError CloseAfterFailure(HANDLE handle, DosError error) {
+    CloseHandle(handle);
+    return error;
+}
+
+DosError LastError(HostCall call) {
+    return DosErrorFromWin32(GetLastError(), call);
+}
+
+// What was opened must be a disk file, and one that may be written when it is to be: the
+// system refuses a read-only file itself, except to an administrator on some hosts, whom DOS's
+// attribute binds all the same.
+DosError CheckOpened(HANDLE opened, bool writable) {
+    if (GetFileType(opened) != FILE_TYPE_DISK)
+        return CloseAfterFailure(opened, DosError::AccessDenied);
+    if (!writable) return DosError::None;
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!GetFileInformationByHandle(opened, &information)) {
+        return CloseAfterFailure(opened, LastError(HostCall::Open));
+    }
+    if ((information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        return CloseAfterFailure(opened, DosError::AccessDenied);
+    }
+    return DosError::None;
+}
+
+}  // namespace
+
+DosError GetFileAttributes(std::string_view dosPath, std::uint8_t& attributes) {
+    attributes = 0;
+    const DWORD found = GetFileAttributesA(SystemPath(dosPath).c_str());
+    if (found == INVALID_FILE_ATTRIBUTES) return LastError(HostCall::Lookup);
+    attributes = static_cast<std::uint8_t>(found & DosAttributeBits);
+    return DosError::None;
+}
+
+DosError OpenFile(std::string_view dosPath, Access access, Handle& handle) {
+    handle = -1;
+    const std::string path = SystemPath(dosPath);
+    if (NamesDevice(path)) return DosError::AccessDenied;
+    const bool writable = access == Access::ReadWrite;
+    const HANDLE opened =
+        CreateFileA(path.c_str(), writable ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ, ShareAll,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (opened == INVALID_HANDLE_VALUE) return LastError(HostCall::Open);
+    const DosError checked = CheckOpened(opened, writable);
+    if (checked == DosError::None) handle = HostHandle(opened);
+    return checked;
+}
+
+DosError CreateFile(std::string_view dosPath, Handle& handle) {
+    handle = -1;
+    const std::string path = SystemPath(dosPath);
+    if (NamesDevice(path)) return DosError::AccessDenied;
+    // Opened first and cut only once it is known to be a writable disk file, so a read-only
+    // file or a device is never emptied on the way to refusing it.
+    const HANDLE opened = CreateFileA(path.c_str(), GENERIC_WRITE, ShareAll, nullptr, OPEN_ALWAYS,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (opened == INVALID_HANDLE_VALUE) return LastError(HostCall::Create);
+    const DosError checked = CheckOpened(opened, true);
+    if (checked != DosError::None) return checked;
+    if (!SetEndOfFile(opened)) return CloseAfterFailure(opened, LastError(HostCall::Create));
+    handle = HostHandle(opened);
+    return DosError::None;
+}
+
+DosError ReadFile(Handle handle, void* buffer, std::size_t count, std::size_t& got) {
+    got = 0;
+    const DWORD asked = count > MAXDWORD ? MAXDWORD : static_cast<DWORD>(count);
+    DWORD taken = 0;
+    if (!::ReadFile(SystemHandle(handle), buffer, asked, &taken, nullptr)) {
+        const DWORD code = GetLastError();
+        if (code == ERROR_HANDLE_EOF || code == ERROR_BROKEN_PIPE) return DosError::None;
+        return DosErrorFromWin32(code, HostCall::Read);
+    }
+    got = taken;
+    return DosError::None;
+}
+
+DosError WriteFile(Handle handle, const void* buffer, std::size_t count, std::size_t& written) {
+    written = 0;
+    const char* bytes = static_cast<const char*>(buffer);
+    while (written < count) {
+        const std::size_t left = count - written;
+        const DWORD asked = left > MAXDWORD ? MAXDWORD : static_cast<DWORD>(left);
+        DWORD put = 0;
+        if (!::WriteFile(SystemHandle(handle), bytes + written, asked, &put, nullptr)) {
+            // A full disk ends in a short write (None), keeping what the system did write.
+            return DosErrorFromWin32(GetLastError(), HostCall::Write);
+        }
+        if (put == 0) break;  // the system took nothing: as a full disk
+        written += put;
+    }
+    return DosError::None;
+}
+
+DosError GetFileSize(Handle handle, std::uint64_t& size) {
+    size = 0;
+    LARGE_INTEGER length{};
+    if (!GetFileSizeEx(SystemHandle(handle), &length)) return LastError(HostCall::Size);
+    size = static_cast<std::uint64_t>(length.QuadPart);
+    return DosError::None;
+}
+
+DosError CloseFile(Handle handle) {
+    // No retry on close: the handle is gone whatever the answer.
+    if (CloseHandle(SystemHandle(handle))) return DosError::None;
+    return LastError(HostCall::Close);
+}
+
+}  // namespace host

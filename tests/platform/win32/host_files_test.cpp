@@ -1,0 +1,132 @@
+// The Windows file services on real files: opens by access, the read-only attribute, what is
+// not a disk file, a file held by another program, creating and cutting, and the numbers of
+// missing names.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/host_services.h"
+#include "platform/win32/windows_api.h"
+#include "tests/platform/win32/scratch_folder.h"
+
+using win32_testing::ScratchFolder;
+
+namespace {
+
+DosError TryOpen(const std::string& path, host::Access access) {
+    host::Handle handle = -1;
+    const DosError error = host::OpenFile(path, access, handle);
+    if (error == DosError::None) host::CloseFile(handle);
+    return error;
+}
+
+DosError TryCreate(const std::string& path) {
+    host::Handle handle = -1;
+    const DosError error = host::CreateFile(path, handle);
+    if (error == DosError::None) host::CloseFile(handle);
+    return error;
+}
+
+}  // namespace
+
+TEST(HostFiles, OpensAndCreatesByWhatTheNameIs) {
+    ScratchFolder folder;
+    folder.WriteFile("plain.dat", "x");
+    folder.WriteFile("locked.dat", "keep");
+    folder.MakeReadOnly("locked.dat");
+    folder.MakeFolder("sub");
+    using host::Access;
+    struct Case {
+        std::string path;  // relative to the folder
+        DosError read, readWrite, create;
+        std::string comment;
+    };
+    const Case cases[] = {
+        {"plain.dat", DosError::None, DosError::None, DosError::None, "a plain file"},
+        {"PLAIN.DAT", DosError::None, DosError::None, DosError::None, "names ignore case"},
+        {"locked.dat", DosError::None, DosError::AccessDenied, DosError::AccessDenied,
+         "read-only: readable, never written"},
+        {"sub", DosError::AccessDenied, DosError::AccessDenied, DosError::AccessDenied, "a folder"},
+        {"missing.dat", DosError::FileNotFound, DosError::FileNotFound, DosError::None,
+         "a missing file: created"},
+        {"nowhere\\x.dat", DosError::PathNotFound, DosError::PathNotFound, DosError::PathNotFound,
+         "a missing folder"},
+        {"NUL", DosError::AccessDenied, DosError::AccessDenied, DosError::AccessDenied, "a device"},
+        {"con.txt", DosError::AccessDenied, DosError::AccessDenied, DosError::AccessDenied,
+         "a device with an extension"},
+        {"a*.dat", DosError::PathNotFound, DosError::PathNotFound, DosError::PathNotFound,
+         "a wildcard is no DOS name"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.comment);
+        const std::string path = folder.Path(c.path);
+        EXPECT_EQ(TryOpen(path, Access::Read), c.read);
+        EXPECT_EQ(TryOpen(path, Access::ReadWrite), c.readWrite);
+        EXPECT_EQ(TryCreate(path), c.create);
+    }
+    EXPECT_EQ(folder.ReadFile("locked.dat"), "keep") << "a refused create cuts nothing";
+    EXPECT_EQ(TryOpen(folder.Path("plain.dat") + std::string("\0.bak", 5), Access::Read),
+              DosError::None)
+        << "the name ends at its first NUL";
+}
+
+TEST(HostFiles, AFileHeldWithoutSharingGives5) {
+    ScratchFolder folder;
+    folder.WriteFile("held.dat", "x");
+    const HANDLE held = CreateFileA(folder.Path("held.dat").c_str(), GENERIC_READ, 0, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(TryOpen(folder.Path("held.dat"), host::Access::Read), DosError::AccessDenied);
+    EXPECT_EQ(TryCreate(folder.Path("held.dat")), DosError::AccessDenied);
+    CloseHandle(held);
+    EXPECT_EQ(TryOpen(folder.Path("held.dat"), host::Access::Read), DosError::None);
+}
+
+TEST(HostFiles, CreateCutsAnExistingFileAndKeepsItsSpelling) {
+    ScratchFolder folder;
+    folder.WriteFile("freedl.txt", "OLD.ZIP\r\n");
+    host::Handle handle = -1;
+    ASSERT_EQ(host::CreateFile(folder.Path("FREEDL.TXT"), handle), DosError::None);
+    std::uint64_t size = 99;
+    EXPECT_EQ(host::GetFileSize(handle, size), DosError::None);
+    EXPECT_EQ(size, 0u);
+    std::size_t written = 0;
+    EXPECT_EQ(host::WriteFile(handle, "NEW.ZIP\r\n", 9, written), DosError::None);
+    EXPECT_EQ(written, 9u);
+    EXPECT_EQ(host::CloseFile(handle), DosError::None);
+
+    WIN32_FIND_DATAA entry{};
+    const HANDLE search = FindFirstFileA(folder.Path("*.txt").c_str(), &entry);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    EXPECT_STREQ(entry.cFileName, "freedl.txt");
+    FindClose(search);
+
+    ASSERT_EQ(host::OpenFile(folder.Path("freedl.txt"), host::Access::Read, handle),
+              DosError::None);
+    char bytes[32] = {};
+    std::size_t got = 0;
+    EXPECT_EQ(host::ReadFile(handle, bytes, sizeof bytes, got), DosError::None);
+    EXPECT_EQ(std::string(bytes, got), "NEW.ZIP\r\n");
+    EXPECT_EQ(host::ReadFile(handle, bytes, sizeof bytes, got), DosError::None);
+    EXPECT_EQ(got, 0u) << "the end of the file is no error";
+    EXPECT_EQ(host::CloseFile(handle), DosError::None);
+}
+
+TEST(HostFiles, AttributesAreTheSystemsOwn) {
+    ScratchFolder folder;
+    folder.WriteFile("plain.dat", "x");
+    folder.WriteFile("locked.dat", "x");
+    folder.MakeReadOnly("locked.dat");
+    folder.MakeFolder("sub");
+    std::uint8_t attributes = 0;
+    ASSERT_EQ(host::GetFileAttributes(folder.Path("locked.dat"), attributes), DosError::None);
+    EXPECT_EQ(attributes & (host::AttrReadOnly | host::AttrDirectory), host::AttrReadOnly);
+    ASSERT_EQ(host::GetFileAttributes(folder.Path("sub"), attributes), DosError::None);
+    EXPECT_EQ(attributes & (host::AttrReadOnly | host::AttrDirectory), host::AttrDirectory);
+    ASSERT_EQ(host::GetFileAttributes(folder.Path("plain.dat"), attributes), DosError::None);
+    EXPECT_EQ(attributes & (host::AttrReadOnly | host::AttrDirectory | host::AttrVolumeLabel), 0);
+    EXPECT_EQ(host::GetFileAttributes(folder.Path("missing.dat"), attributes),
+              DosError::FileNotFound);
+    EXPECT_EQ(host::GetFileAttributes(folder.Path("nowhere\\x.dat"), attributes),
+              DosError::PathNotFound);
+}

@@ -1,0 +1,85 @@
+// A fresh folder on the Windows side for one test, in the system's temporary folder.
+#include "tests/platform/win32/scratch_folder.h"
+
+#include <atomic>
+#include <stdexcept>
+
+#include "platform/win32/windows_api.h"
+
+namespace win32_testing {
+
+namespace {
+
+std::atomic<int> folderCount{0};
+
+void RemoveTree(const std::string& path) {
+    WIN32_FIND_DATAA entry{};
+    const HANDLE search = FindFirstFileA((path + "\\*").c_str(), &entry);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            const std::string name = entry.cFileName;
+            if (name == "." || name == "..") continue;
+            const std::string child = path + "\\" + name;
+            SetFileAttributesA(child.c_str(), FILE_ATTRIBUTE_NORMAL);
+            if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+                RemoveTree(child);
+            } else {
+                DeleteFileA(child.c_str());
+            }
+        } while (FindNextFileA(search, &entry));
+        FindClose(search);
+    }
+    RemoveDirectoryA(path.c_str());
+}
+
+}  // namespace
+
+ScratchFolder::ScratchFolder() {
+    char temporary[MAX_PATH + 1];
+    const DWORD length = GetTempPathA(sizeof temporary, temporary);
+    if (length == 0 || length > MAX_PATH) throw std::runtime_error("no temporary folder");
+    std::string base(temporary, length);
+    if (base.back() == '\\') base.pop_back();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        path_ = base + "\\zorbu-" + std::to_string(GetCurrentProcessId()) + "-" +
+                std::to_string(folderCount++);
+        if (CreateDirectoryA(path_.c_str(), nullptr)) return;
+    }
+    throw std::runtime_error("cannot make a scratch folder in " + base);
+}
+
+ScratchFolder::~ScratchFolder() {
+    RemoveTree(path_);
+}
+
+void ScratchFolder::WriteFile(std::string_view relative, std::string_view bytes) const {
+    const HANDLE file = CreateFileA(Path(relative).c_str(), GENERIC_WRITE, 0, nullptr,
+                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot write " + Path(relative));
+    DWORD written = 0;
+    ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
+std::string ScratchFolder::ReadFile(std::string_view relative) const {
+    const HANDLE file = CreateFileA(Path(relative).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot read " + Path(relative));
+    std::string bytes;
+    char chunk[4096];
+    DWORD got = 0;
+    while (::ReadFile(file, chunk, sizeof chunk, &got, nullptr) && got > 0)
+        bytes.append(chunk, got);
+    CloseHandle(file);
+    return bytes;
+}
+
+void ScratchFolder::MakeFolder(std::string_view relative) const {
+    CreateDirectoryA(Path(relative).c_str(), nullptr);
+}
+
+void ScratchFolder::MakeReadOnly(std::string_view relative) const {
+    SetFileAttributesA(Path(relative).c_str(), FILE_ATTRIBUTE_READONLY);
+}
+
+}  // namespace win32_testing

@@ -1,0 +1,216 @@
+// Host failures that no real disk gives on demand, injected into zorbu_faulty: each ends the
+// run with its DOS number and stop line, leaves FREEDL.TXT holding the whole blocks handed
+// over before the stop, changes no other file, and puts the terminal back.
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/support/run_program.h"
+#include "tests/support/tmux_session.h"
+#include "tests/support/tree_snapshot.h"
+#include "tests/support/zorbu_host.h"
+
+namespace {
+
+using namespace testing_support;
+
+constexpr std::size_t BlockSize = 128;
+constexpr std::size_t RecordSize = 582;
+constexpr std::size_t FileNameOffset = 382;
+constexpr int ExtraCount = 10;   // lines of ZORBU.TXT, 13 bytes each
+constexpr int GamesCount = 400;  // records of GAMES.DAT, past three 64 KiB read-ahead blocks
+constexpr std::size_t ExtraBytes = ExtraCount * 13;
+constexpr std::size_t GameLineBytes = 14;
+
+std::string Numbered(const char* stem, int number, int digits) {
+    std::string text = std::to_string(number);
+    return stem + std::string(static_cast<std::size_t>(digits) - text.size(), '0') + text;
+}
+
+// FREEDL.TXT in full: ZORBU.TXT, GAMES.DAT, UTILS.DAT.
+std::string FullList() {
+    std::string list;
+    for (int i = 0; i < ExtraCount; ++i) list += Numbered("EXTRA", i, 2) + ".ZIP\r\n";
+    for (int i = 0; i < GamesCount; ++i) list += Numbered("GAME", i, 4) + ".ZIP\r\n";
+    list += "EDIT.EXE\r\nLIST.COM\r\nZIP.EXE\r\n";
+    return list;
+}
+
+void WriteFaultHost(const ZorbuHost& host) {
+    host.WriteStandardSysPaths();
+    std::string extra;
+    for (int i = 0; i < ExtraCount; ++i) extra += Numbered("extra", i, 2) + ".zip\r\n";
+    host.WriteFile("bbs/text/ZORBU.TXT", extra);
+    host.WriteFile("bbs/ZORBU.CFG", "GAMES\r\nUTILS\r\n");
+    std::vector<std::string> games;
+    for (int i = 0; i < GamesCount; ++i) games.push_back(Numbered("game", i, 4) + ".zip");
+    host.WriteDatabase("bbs/data/GAMES.DAT", games);
+    host.WriteDatabase("bbs/data/UTILS.DAT", {"edit.exe", "list.com", "zip.exe"});
+}
+
+// What FREEDL.TXT keeps of the lines written before a stop: their whole blocks.
+std::string WholeBlocksOf(std::size_t written) {
+    return FullList().substr(0, written / BlockSize * BlockSize);
+}
+
+struct FaultRow {
+    std::string fault;  // ZORBU_FAULT
+    int status;
+    bool created;          // whether FREEDL.TXT exists afterwards
+    std::string expected;  // FREEDL.TXT afterwards
+    std::string comment;
+};
+
+std::vector<FaultRow> FaultRows() {
+    const std::string full = FullList();
+    const std::size_t fullSize = full.size();
+    const std::size_t lastBlock = fullSize / BlockSize * BlockSize;
+    const std::size_t record300 = 300 * RecordSize + FileNameOffset;
+    const std::string games = std::to_string(record300);
+    return {
+        {"read:syspaths.cfg:0:EIO", 161, false, "", "SYSPATHS.CFG unreadable: nothing created"},
+        {"read:ZORBU.TXT:0:EIO", 161, true, "", "ZORBU.TXT unreadable from its first byte"},
+        {"read:ZORBU.TXT:129:EIO", 161, true, "",
+         "the LF behind line 10's CR cannot be read: that line is not written"},
+        {"read:GAMES.DAT:" + games + ":EIO", 161, true,
+         WholeBlocksOf(ExtraBytes + 300 * GameLineBytes),
+         "a bad spot in record 301: the 300 records before it are copied, whatever the "
+         "read-ahead"},
+        {"read:ZORBU.CFG:7:EIO", 161, true, WholeBlocksOf(ExtraBytes + 400 * GameLineBytes),
+         "ZORBU.CFG's second line unreadable: GAMES was copied"},
+        {"read:ZORBU.TXT:0:EINTR", 0, true, full, "an interrupted read is restarted"},
+        {"open:FREEDL.TXT:1:EROFS", 150, false, "", "read-only file system at the create"},
+        {"open:ZORBU.CFG:1:EMFILE", 4, true, WholeBlocksOf(ExtraBytes), "no free descriptor"},
+        {"open:ZORBU.CFG:1:ENFILE", 4, true, WholeBlocksOf(ExtraBytes), "the system's table full"},
+        {"open:GAMES.DAT:1:ENOMEDIUM", 152, true, WholeBlocksOf(ExtraBytes), "no medium"},
+        {"open:GAMES.DAT:1:ENXIO", 152, true, WholeBlocksOf(ExtraBytes), "no such device"},
+        {"open:GAMES.DAT:1:EROFS", 5, true, WholeBlocksOf(ExtraBytes),
+         "a read-write open on a read-only file system: the file may not be written"},
+        {"open:GAMES.DAT:1:ESTALE", 162, true, WholeBlocksOf(ExtraBytes),
+         "an error with no DOS meaning is a general failure"},
+        {"open:GAMES.DAT:1:EINTR", 0, true, full, "an interrupted open is restarted"},
+        {"fstat:GAMES.DAT:2:EIO", 161, true, WholeBlocksOf(ExtraBytes),
+         "the size query of the end test fails"},
+        {"write:FREEDL.TXT:256:EIO", 160, true, full.substr(0, 256), "write fault at a block"},
+        {"write:FREEDL.TXT:300:EIO", 160, true, full.substr(0, 300),
+         "write fault inside a block: the host keeps what it wrote before it"},
+        {"write:FREEDL.TXT:256:ENOSPC", 101, true, full.substr(0, 256), "disk full"},
+        {"write:FREEDL.TXT:256:EDQUOT", 101, true, full.substr(0, 256), "quota exceeded"},
+        {"write:FREEDL.TXT:256:EINTR", 0, true, full, "an interrupted write is restarted"},
+        {"write:FREEDL.TXT:" + std::to_string(lastBlock) + ":EIO", 160, true,
+         full.substr(0, lastBlock), "the last part-block, written at the close, fails"},
+        {"write:FREEDL.TXT:" + std::to_string(lastBlock) + ":ENOSPC", 101, true,
+         full.substr(0, lastBlock), "no room for the last part-block at the close"},
+        {"close:FREEDL.TXT:1:EIO", 160, true, full,
+         "the close reports a write-back error: everything was handed over"},
+        {"close:FREEDL.TXT:1:ENOSPC", 101, true, full,
+         "a network file system tells of a full disk only at the close"},
+        {"close:FREEDL.TXT:1:EINTR", 0, true, full, "an interrupted close is done"},
+    };
+}
+
+std::string FaultyBinary() {
+    return ZORBU_FAULTY_BINARY;
+}
+
+std::map<std::string, std::string> FaultEnvironment(const ZorbuHost& host,
+                                                    const std::string& fault) {
+    auto environment = host.Environment();
+    environment["ZORBU_FAULT"] = fault;
+    return environment;
+}
+
+void ExpectOutcome(const ZorbuHost& host, const FaultRow& row, const TreeSnapshot& before) {
+    const std::string list = host.Path("bbs/text/FREEDL.TXT");
+    EXPECT_EQ(HostFileExists(list), row.created);
+    if (row.created && HostFileExists(list)) {
+        const std::string kept = ReadHostFile(list);
+        EXPECT_EQ(kept.size(), row.expected.size());
+        EXPECT_TRUE(kept == row.expected) << "FREEDL.TXT is not what the stop leaves";
+    }
+    EXPECT_EQ(SnapshotDifferences(before, TakeSnapshot(host.Root()), {"bbs/text/FREEDL.TXT"}), "");
+}
+
+}  // namespace
+
+TEST(InjectedFaults, EachHostFailureEndsWithItsNumberAndLeavesWholeBlocks) {
+    for (const FaultRow& row : FaultRows()) {
+        SCOPED_TRACE(row.fault + ": " + row.comment);
+        ZorbuHost host;
+        WriteFaultHost(host);
+        const TreeSnapshot before = TakeSnapshot(host.Root());
+        ProgramRun run;
+        run.program = FaultyBinary();
+        run.environment = FaultEnvironment(host, row.fault);
+        run.workingFolder = host.Path("bbs");
+        const ProgramResult result = RunProgram(run);
+        ASSERT_TRUE(result.exited)
+            << "signal " << result.signal << (result.timedOut ? " (hung)" : "");
+        EXPECT_EQ(result.exitStatus, row.status);
+        if (row.status == 0) {
+            EXPECT_EQ(result.standardOutput, "");
+        } else {
+            EXPECT_TRUE(IsStopLine(result.standardOutput, row.status)) << result.standardOutput;
+        }
+        EXPECT_EQ(result.standardError, "");
+        ExpectOutcome(host, row, before);
+    }
+}
+
+// Without a fault, zorbu_faulty is zorbu: the table's full list is what a clean run writes.
+TEST(InjectedFaults, WithoutAFaultTheRunWritesTheFullList) {
+    ZorbuHost host;
+    WriteFaultHost(host);
+    for (const std::string& program : {ZorbuBinary(), FaultyBinary()}) {
+        SCOPED_TRACE(program);
+        ProgramRun run;
+        run.program = program;
+        run.environment = host.Environment();
+        run.workingFolder = host.Path("bbs");
+        const ProgramResult result = RunProgram(run);
+        EXPECT_EQ(result.exitStatus, 0);
+        EXPECT_TRUE(ReadHostFile(host.Path("bbs/text/FREEDL.TXT")) == FullList());
+    }
+}
+
+// In a real terminal, a stop through a failed write still puts the terminal's settings back.
+TEST(InjectedFaults, AStopInATerminalPutsItsSettingsBack) {
+    if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+    constexpr const char* Wrapper =
+        "cd \"$1\" || exit 99\n"
+        "stty -g >\"$STATE/stty-before\"\n"
+        "\"$2\" >\"$STATE/stdout\"\n"
+        "status=$?\n"
+        "stty -g >\"$STATE/stty-after\"\n"
+        "echo $status >\"$STATE/status.part\" && mv \"$STATE/status.part\" \"$STATE/status\"\n";
+    const FaultRow rows[] = {
+        {"write:FREEDL.TXT:256:EIO", 160, true, FullList().substr(0, 256), "during the run"},
+        {"close:FREEDL.TXT:1:EIO", 160, true, FullList(), "at the very end"},
+    };
+    for (const FaultRow& row : rows) {
+        SCOPED_TRACE(row.fault);
+        ZorbuHost host;
+        TempTree state;
+        WriteFaultHost(host);
+        const TreeSnapshot before = TakeSnapshot(host.Root());
+        PaneRun pane;
+        pane.environment = FaultEnvironment(host, row.fault);
+        pane.environment["TERM"] = "screen";
+        pane.environment["STATE"] = state.Root();
+        pane.command = {"/bin/sh", "-c", Wrapper, "wrapper", host.Path("bbs"), FaultyBinary()};
+        TmuxSession session(pane);
+        if (!session.WaitUntil([&] { return HostFileExists(state.Path("status")); })) {
+            ADD_FAILURE() << "zorbu_faulty did not end\n" << session.Dump();
+            continue;
+        }
+        EXPECT_EQ(std::stoi(ReadHostFile(state.Path("status"))), row.status);
+        EXPECT_TRUE(IsStopLine(ReadHostFile(state.Path("stdout")), row.status));
+        EXPECT_EQ(ReadHostFile(state.Path("stty-after")), ReadHostFile(state.Path("stty-before")))
+            << "the terminal's settings are not back";
+        EXPECT_NE(session.CaptureText().find("Database: "), std::string::npos) << session.Dump();
+        ExpectOutcome(host, row, before);
+    }
+}

@@ -1,0 +1,118 @@
+// Host limits on the real binary: a file-size limit gives short writes, so 101 with FREEDL.TXT
+// holding what the host took; an open-files limit gives 4 at the open that finds no handle.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/support/run_program.h"
+#include "tests/support/zorbu_host.h"
+
+namespace {
+
+using namespace testing_support;
+
+// 60 lines of 11 characters: 780 bytes, handed over as six blocks and a part-block of 12.
+std::string ExtraNames() {
+    std::string lines;
+    for (int i = 0; i < 60; ++i) lines += "NAME" + std::to_string(100 + i) + ".ZIP\r\n";
+    return lines;
+}
+
+// Every name spelled on disk as the DOS paths spell it, so no lookup needs a folder listing,
+// which takes a descriptor of its own.
+void WriteExactHost(const ZorbuHost& host, const std::string& databaseName = "GAMES.DAT") {
+    host.WriteSysPaths("C:\\BBS", "C:\\BBS\\TEXT", "C:\\BBS\\DATA", "BBS/SYSPATHS.CFG");
+    host.WriteFile("BBS/TEXT/ZORBU.TXT", ExtraNames());
+    host.WriteFile("BBS/ZORBU.CFG", "GAMES\r\n");
+    host.WriteDatabase("BBS/DATA/" + databaseName, {"CHESS.ZIP"});
+}
+
+ProgramResult RunLimited(const ZorbuHost& host, std::optional<long> fileSize,
+                         std::optional<long> openFiles) {
+    ProgramRun run;
+    run.program = ZorbuBinary();
+    run.environment = host.Environment();
+    run.workingFolder = host.Path("BBS");
+    run.fileSizeLimit = fileSize;
+    run.openFilesLimit = openFiles;
+    return RunProgram(run);
+}
+
+void ExpectEnd(const ProgramResult& result, int status) {
+    ASSERT_TRUE(result.exited) << "signal " << result.signal;
+    EXPECT_EQ(result.exitStatus, status);
+    if (status == 0) {
+        EXPECT_EQ(result.standardOutput, "");
+    } else {
+        EXPECT_TRUE(IsStopLine(result.standardOutput, status)) << result.standardOutput;
+    }
+}
+
+}  // namespace
+
+TEST(Limits, AFileSizeLimitGives101AndKeepsWhatTheHostTook) {
+    const std::string full = ExtraNames() + "CHESS.ZIP\r\n";
+    struct Row {
+        long limit;
+        int status;
+        std::size_t kept;
+        const char* comment;
+    };
+    const Row rows[] = {
+        {0, 101, 0, "not even the first block"},
+        {127, 101, 127, "the first block written short"},
+        {128, 101, 128, "one whole block"},
+        {200, 101, 200, "the host keeps the part of the second block it took"},
+        {768, 101, 768, "six blocks; the part-block at the close does not fit"},
+        {790, 101, 790, "one byte short of the whole list, at the close"},
+        {791, 0, 791, "exactly the list"},
+        {4096, 0, 791, "room to spare"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.limit) + ": " + row.comment);
+        ZorbuHost host;
+        WriteExactHost(host);
+        const ProgramResult result = RunLimited(host, row.limit, {});
+        ExpectEnd(result, row.status);
+        EXPECT_TRUE(ReadHostFile(host.Path("BBS/TEXT/FREEDL.TXT")) == full.substr(0, row.kept));
+    }
+}
+
+TEST(Limits, AnOpenFilesLimitGives4AtTheOpenThatFindsNoHandle) {
+    struct Row {
+        long limit;  // 0 to 2 are taken before the run; below 4 the program cannot be loaded
+        int status;
+        std::optional<std::size_t> kept;  // FREEDL.TXT's size; none when it is not created
+        const char* comment;
+    };
+    const Row rows[] = {
+        {4, 4, std::nullopt, "SYSPATHS.CFG, beside the one held back for folder lookups"},
+        {5, 4, 0, "ZORBU.TXT, beside FREEDL.TXT"},
+        {6, 4, 768, "the database, beside FREEDL.TXT and ZORBU.CFG"},
+        {7, 0, 791, "the three files a run holds at once"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.limit) + ": " + row.comment);
+        ZorbuHost host;
+        WriteExactHost(host);
+        const ProgramResult result = RunLimited(host, {}, row.limit);
+        ExpectEnd(result, row.status);
+        const std::string list = host.Path("BBS/TEXT/FREEDL.TXT");
+        EXPECT_EQ(HostFileExists(list), row.kept.has_value());
+        if (row.kept) {
+            EXPECT_EQ(ReadHostFile(list).size(), *row.kept);
+        }
+    }
+}
+
+// Out of descriptors, a database spelled on disk in another case is still looked up (its
+// folder is read with the descriptor held back), so its open stops the run with 4 instead of
+// the search passing it over as missing and the list ending short without a word.
+TEST(Limits, OutOfDescriptorsALookupInAnotherCaseStopsWith4RatherThanSkipping) {
+    ZorbuHost host;
+    WriteExactHost(host, "games.dat");
+    const ProgramResult result = RunLimited(host, {}, 5);
+    ExpectEnd(result, 4);
+}
