@@ -21,3 +21,7 @@ ShortText& ShortText::operator+=(char byte) {
     if (length < Capacity) bytes[length++] = byte;
     return *this;
 }
+
+void ShortText::CopyBytes(const ShortText& other) {
+    if (this != &other) std::memcpy(bytes, other.bytes, other.length);
+}

@@ -10,9 +10,16 @@ struct ShortText {
     static constexpr std::size_t Capacity = 255;
 
     std::uint8_t length = 0;
-    char bytes[Capacity] = {};
+    char bytes[Capacity];  // only the first length bytes are ever read
 
     ShortText() = default;
+    // Copies carry only the bytes in use: texts are copied per record and mostly short.
+    ShortText(const ShortText& other) : length(other.length) { CopyBytes(other); }
+    ShortText& operator=(const ShortText& other) {
+        length = other.length;
+        CopyBytes(other);
+        return *this;
+    }
     ShortText(std::string_view text) { Assign(text); }  // NOLINT: texts convert freely
     ShortText(const char* text) : ShortText(std::string_view(text)) {}
 
@@ -29,6 +36,10 @@ struct ShortText {
     char operator[](std::size_t index) const { return bytes[index]; }
     char& operator[](std::size_t index) { return bytes[index]; }
 
+private:
+    void CopyBytes(const ShortText& other);
+
+public:
     friend bool operator==(const ShortText& a, const ShortText& b) { return a.View() == b.View(); }
     friend bool operator==(const ShortText& a, std::string_view b) { return a.View() == b; }
     friend bool operator==(const ShortText& a, const char* b) { return a.View() == b; }

@@ -6,12 +6,32 @@
 
 #include "fileio/check_io.h"
 
+namespace {
+
+// Refills the read-ahead block; ahead stays 0 at the end of the file. An error kept from an
+// earlier read ahead is the one this read would have met.
+DosError ReadAhead(RecordFile& file) {
+    if (file.pendingError != DosError::None) {
+        const DosError error = file.pendingError;
+        file.pendingError = DosError::None;
+        return error;
+    }
+    std::size_t got = 0;
+    const DosError error =
+        host::ReadFile(file.handle, file.readAhead, RecordFile::ReadAheadSize, got);
+    file.aheadStart = 0;
+    file.ahead = error == DosError::None ? static_cast<std::uint32_t>(got) : 0;
+    return error;
+}
+
+}  // namespace
+
 void OpenRecordFile(RecordFile& file, const ShortText& name, std::uint16_t recordSize) {
     if (file.open) CloseRecordFile(file);
     file.name = name;
     file.recordSize = recordSize;
     file.position = 0;
-    file.knownSize = 0;
+    file.pendingError = DosError::None;
     file.ahead = 0;
     file.aheadStart = 0;
     // Read and write access, as the host's own tools open their databases: a file that may
@@ -30,17 +50,13 @@ void ReadRecord(RecordFile& file, void* record) {
     std::size_t copied = 0;
     while (copied < file.recordSize) {
         if (file.ahead == 0) {
-            std::size_t got = 0;
-            const DosError error =
-                host::ReadFile(file.handle, file.readAhead, RecordFile::ReadAheadSize, got);
+            const DosError error = ReadAhead(file);
             if (error != DosError::None) {
                 IoStatus = error;
                 file.position += copied;
                 return;
             }
-            if (got == 0) break;
-            file.aheadStart = 0;
-            file.ahead = static_cast<std::uint32_t>(got);
+            if (file.ahead == 0) break;
         }
         const std::size_t take = std::min<std::size_t>(file.ahead, file.recordSize - copied);
         std::memcpy(into + copied, file.readAhead + file.aheadStart, take);
@@ -58,12 +74,17 @@ bool RecordsAtEnd(RecordFile& file) {
         return false;
     }
     IoStatus = DosError::None;
-    if (file.position < file.knownSize) return false;
-    // Only at the size last known is the host asked again, so a record appended meanwhile is
-    // still read.
-    IoStatus = host::GetFileSize(file.handle, file.knownSize);
+    if (file.ahead > 0) return false;
+    // No byte left of what was read: the host is asked again, so a record appended meanwhile
+    // is still read.
+    const DosError error = ReadAhead(file);
+    if (error == DosError::None) return file.ahead == 0;
+    // The failed read belongs to the next record; the end test answers from the size.
+    file.pendingError = error;
+    std::uint64_t size = 0;
+    IoStatus = host::GetFileSize(file.handle, size);
     if (IoStatus != DosError::None) return false;
-    return file.position >= file.knownSize;
+    return file.position >= size;
 }
 
 void CloseRecordFile(RecordFile& file) {

@@ -1,7 +1,7 @@
-// RecordFile: a file read in records of a fixed size. It reads ahead in large blocks and
-// learns the file's size once, asking again only when the position reaches the size it knows.
-// A read error met ahead surfaces at the record that needs those bytes, since the block that
-// holds them is read only then.
+// RecordFile: a file read in records of a fixed size. It reads ahead in large blocks; bytes
+// read ahead and not yet handed over show that the end is not reached, and only when none are
+// left is the host asked again (a read that gives 0 bytes is the end). A read error met ahead
+// surfaces at the record that needs those bytes.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +17,7 @@ struct RecordFile {
     host::Handle handle = -1;
     std::uint16_t recordSize = 0;
     std::uint64_t position = 0;   // bytes handed to the caller so far
-    std::uint64_t knownSize = 0;  // the size as last asked
+    DosError pendingError = DosError::None;  // of a read ahead, for the record that needs it
     std::uint32_t ahead = 0;      // bytes read ahead and not yet handed over, from aheadStart
     std::uint32_t aheadStart = 0;
     char readAhead[ReadAheadSize];

@@ -36,9 +36,18 @@ void WriteBlock(TextFile& file) {
     file.position = 0;
 }
 
-void PutByte(TextFile& file, char byte) {
-    file.buffer[file.position++] = byte;
-    if (file.position == TextFile::BufferSize) WriteBlock(file);
+// Fills the buffer from the bytes, handing each full block to the host as it fills; stops at
+// the first failed block.
+void PutBytes(TextFile& file, const char* bytes, std::size_t count) {
+    while (count > 0 && IoStatus == DosError::None) {
+        const std::size_t room = TextFile::BufferSize - file.position;
+        const std::size_t taken = count < room ? count : room;
+        std::memcpy(file.buffer + file.position, bytes, taken);
+        file.position = static_cast<std::uint16_t>(file.position + taken);
+        bytes += taken;
+        count -= taken;
+        if (file.position == TextFile::BufferSize) WriteBlock(file);
+    }
 }
 
 void CloseIfOpen(TextFile& file) {
@@ -114,11 +123,8 @@ void WriteLine(TextFile& file, const ShortText& text) {
         return;
     }
     IoStatus = DosError::None;
-    for (std::size_t i = 0; i < text.length && IoStatus == DosError::None; ++i) {
-        PutByte(file, text[i]);
-    }
-    if (IoStatus == DosError::None) PutByte(file, '\r');
-    if (IoStatus == DosError::None) PutByte(file, '\n');
+    PutBytes(file, text.bytes, text.length);
+    PutBytes(file, "\r\n", 2);
 }
 
 void CloseText(TextFile& file) {

@@ -28,9 +28,10 @@ void CopyDatabase(const ShortText& path) {
         if (atEnd) break;
         ReadRecord(DatabaseFile, &Record);
         CheckIo();
-        const ShortText fileName = FieldText(Record.FileName);
-        if (TrimRight(fileName).Empty()) continue;
-        WriteLine(Generator.FreeDlFile, TrimRight(UpperCase(fileName)));
+        const ShortText fileName = TrimRight(FieldText(Record.FileName));
+        if (fileName.Empty()) continue;
+        // Upper-casing leaves spaces as they are, so trimming first gives the same name.
+        WriteLine(Generator.FreeDlFile, UpperCase(fileName));
         CheckIo();
         ++Generator.FileCount;
     }

@@ -125,30 +125,49 @@ DosError WalkDosPath(std::string_view dosPath, LastLink lastLink, HostTarget& ta
         const bool follow = !last || lastLink == LastLink::Follow;
         const std::size_t folderLength = target.path.size();
 
-        target.path += '/';
-        target.path += component;
         struct stat status {};
-        int error = Query(target.path, follow, status);
-        if (error == ENOENT) {
-            // No entry of this exact spelling: look for one in another case.
-            target.path.resize(folderLength);
-            ListingMatch match = ListingMatch::None;
-            std::string_view spelled;
-            const int listError = FindCaselessEntry(folderLength == 0 ? "/" : target.path.c_str(),
-                                                    folderStatus, component, match, spelled);
-            if (listError != 0) return LookupError(listError, part);
-            target.path += '/';
-            if (match == ListingMatch::Other) {
+        int error = 0;
+        ListingMatch kept = ListingMatch::None;
+        std::string_view spelled;
+        target.path += '/';
+        if (FindInKeptListing(folderStatus, component, kept, spelled)) {
+            // The folder is unchanged since it was read: its listing answers without a query
+            // for a spelling that does not exist.
+            if (kept == ListingMatch::None) {
+                target.path += component;
+                error = ENOENT;
+            } else {
                 target.path += spelled;
                 error = Query(target.path, follow, status);
-                // A dangling link met as the only match leaves the component missing, under
-                // the name the program gave.
                 if (error == ENOENT || error == ELOOP) {
                     target.path.resize(folderLength + 1);
                     target.path += component;
                 }
-            } else {
-                target.path += component;  // none, or an exact entry that leads nowhere
+            }
+        } else {
+            target.path += component;
+            error = Query(target.path, follow, status);
+            if (error == ENOENT) {
+                // No entry of this exact spelling: look for one in another case.
+                target.path.resize(folderLength);
+                ListingMatch match = ListingMatch::None;
+                const int listError =
+                    FindCaselessEntry(folderLength == 0 ? "/" : target.path.c_str(),
+                                      folderStatus, component, match, spelled);
+                if (listError != 0) return LookupError(listError, part);
+                target.path += '/';
+                if (match == ListingMatch::Other) {
+                    target.path += spelled;
+                    error = Query(target.path, follow, status);
+                    // A dangling link met as the only match leaves the component missing,
+                    // under the name the program gave.
+                    if (error == ENOENT || error == ELOOP) {
+                        target.path.resize(folderLength + 1);
+                        target.path += component;
+                    }
+                } else {
+                    target.path += component;  // none, or an exact entry that leads nowhere
+                }
             }
         }
         if (error == ENOENT || error == ELOOP) {

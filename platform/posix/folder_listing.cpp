@@ -193,17 +193,11 @@ bool ListingSettled(const struct stat& folderStatus, const timespec& readBegan) 
     return Before(latest, readBegan);
 }
 
-int FindCaselessEntry(const char* folderPath, const struct stat& folderStatus,
-                      std::string_view name, ListingMatch& match, std::string_view& spelled) {
-    match = ListingMatch::None;
-    bool current = false;
-    Listing& listing = SlotFor(folderStatus, current);
-    if (!current) {
-        const int error = ReadListing(listing, folderPath);
-        if (error != 0) return error;
-    }
-    listing.lastUse = ++cache.useCount;
+namespace {
 
+void MatchIn(const Listing& listing, std::string_view name, ListingMatch& match,
+             std::string_view& spelled) {
+    match = ListingMatch::None;
     const auto first =
         std::lower_bound(listing.entries.begin(), listing.entries.end(), name,
                          [&listing](const Entry& entry, std::string_view wanted) {
@@ -215,14 +209,39 @@ int FindCaselessEntry(const char* folderPath, const struct stat& folderStatus,
         if (candidate == name) {
             match = ListingMatch::Exact;
             spelled = candidate;
-            return 0;
+            return;
         }
         if (match == ListingMatch::None) {
             match = ListingMatch::Other;
             spelled = candidate;
         }
     }
+}
+
+}  // namespace
+
+int FindCaselessEntry(const char* folderPath, const struct stat& folderStatus,
+                      std::string_view name, ListingMatch& match, std::string_view& spelled) {
+    match = ListingMatch::None;
+    bool current = false;
+    Listing& listing = SlotFor(folderStatus, current);
+    if (!current) {
+        const int error = ReadListing(listing, folderPath);
+        if (error != 0) return error;
+    }
+    listing.lastUse = ++cache.useCount;
+    MatchIn(listing, name, match, spelled);
     return 0;
+}
+
+bool FindInKeptListing(const struct stat& folderStatus, std::string_view name,
+                       ListingMatch& match, std::string_view& spelled) {
+    bool current = false;
+    Listing& listing = SlotFor(folderStatus, current);
+    if (!current) return false;
+    listing.lastUse = ++cache.useCount;
+    MatchIn(listing, name, match, spelled);
+    return true;
 }
 
 }  // namespace host

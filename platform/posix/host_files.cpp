@@ -41,17 +41,6 @@ DosError CloseAfterFailure(int fd, DosError error) {
     return error;
 }
 
-// Files are opened with O_NONBLOCK so that whatever took the file's place after the walk (a
-// FIFO, a device) cannot make the open wait; once the file is known to be a plain one, the flag
-// goes again.
-DosError MakeBlocking(int fd, HostCall call) {
-    const int flags = fcntl(fd, F_GETFL);
-    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        return CloseAfterFailure(fd, DosErrorFromErrno(errno, call));
-    }
-    return DosError::None;
-}
-
 // Checks what was opened, as the walk's status may already be out of date.
 DosError CheckOpened(int fd, bool writable, HostCall call) {
     struct stat status {};
@@ -60,7 +49,9 @@ DosError CheckOpened(int fd, bool writable, HostCall call) {
     if (!S_ISREG(status.st_mode) || (writable && IsReadOnly(status))) {
         return CloseAfterFailure(fd, DosError::AccessDenied);
     }
-    return MakeBlocking(fd, call);
+    // O_NONBLOCK stays: it keeps whatever took the file's place after the walk (a FIFO, a
+    // device) from making the open wait, and does nothing to a plain file's reads and writes.
+    return DosError::None;
 }
 
 DosError FinishNewFile(int fd, Handle& handle) {

@@ -92,8 +92,11 @@ std::vector<FaultRow> FaultRows() {
         {"open:GAMES.DAT:1:ESTALE", 162, true, WholeBlocksOf(ExtraBytes),
          "an error with no DOS meaning is a general failure"},
         {"open:GAMES.DAT:1:EINTR", 0, true, full, "an interrupted open is restarted"},
-        {"fstat:GAMES.DAT:2:EIO", 161, true, WholeBlocksOf(ExtraBytes),
-         "the size query of the end test fails"},
+        {"fstat:GAMES.DAT:1:EIO", 161, true, WholeBlocksOf(ExtraBytes),
+         "the check of what the open opened fails"},
+        {"read:GAMES.DAT:" + std::to_string(GamesCount * RecordSize) + ":EIO", 0, true, full,
+         "a bad spot past the last record: the end test answers from the size, as a direct "
+         "one never reads there"},
         {"write:FREEDL.TXT:256:EIO", 160, true, full.substr(0, 256), "write fault at a block"},
         {"write:FREEDL.TXT:300:EIO", 160, true, full.substr(0, 300),
          "write fault inside a block: the host keeps what it wrote before it"},
