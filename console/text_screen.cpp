@@ -71,8 +71,8 @@ void InitScreen() {
     model.Rows = size.Rows != 0 ? size.Rows : 25;
     model.CursorColumn = 1;
     model.CursorRow = 1;
-    // A terminal cannot tell the colours of the cell under its cursor.
-    model.CurrentColours = ColourPair{7, 0};
+    // The colours under the cursor where the display can tell (a console); else 7 on 0.
+    model.CurrentColours = size.Colours;
     for (int row = 1; row <= model.Rows; ++row) FillRow(row, model.CurrentColours);
     SetEndHook(EndScreen);
 }
