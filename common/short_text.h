@@ -36,10 +36,10 @@ struct ShortText {
     char operator[](std::size_t index) const { return bytes[index]; }
     char& operator[](std::size_t index) { return bytes[index]; }
 
-private:
+  private:
     void CopyBytes(const ShortText& other);
 
-public:
+  public:
     friend bool operator==(const ShortText& a, const ShortText& b) { return a.View() == b.View(); }
     friend bool operator==(const ShortText& a, std::string_view b) { return a.View() == b; }
     friend bool operator==(const ShortText& a, const char* b) { return a.View() == b; }

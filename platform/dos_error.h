@@ -15,12 +15,14 @@ enum class DosError : std::uint16_t {
     FileNotOpen = 103,
     FileNotOpenForInput = 104,
     FileNotOpenForOutput = 105,
-    WriteProtected = 150,    // critical error 0
-    DriveNotReady = 152,     // critical error 2
-    WriteFault = 160,        // critical error 10
-    ReadFault = 161,         // critical error 11
-    GeneralFailure = 162,    // critical error 12
+    WriteProtected = 150,  // critical error 0
+    DriveNotReady = 152,   // critical error 2
+    WriteFault = 160,      // critical error 10
+    ReadFault = 161,       // critical error 11
+    GeneralFailure = 162,  // critical error 12
     RangeCheck = 201,
 };
 
-constexpr std::uint16_t DosErrorNumber(DosError error) { return static_cast<std::uint16_t>(error); }
+constexpr std::uint16_t DosErrorNumber(DosError error) {
+    return static_cast<std::uint16_t>(error);
+}

@@ -152,8 +152,8 @@ DosError WalkDosPath(std::string_view dosPath, LastLink lastLink, HostTarget& ta
                 target.path.resize(folderLength);
                 ListingMatch match = ListingMatch::None;
                 const int listError =
-                    FindCaselessEntry(folderLength == 0 ? "/" : target.path.c_str(),
-                                      folderStatus, component, match, spelled);
+                    FindCaselessEntry(folderLength == 0 ? "/" : target.path.c_str(), folderStatus,
+                                      component, match, spelled);
                 if (listError != 0) return LookupError(listError, part);
                 target.path += '/';
                 if (match == ListingMatch::Other) {

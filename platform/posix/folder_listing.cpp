@@ -234,8 +234,8 @@ int FindCaselessEntry(const char* folderPath, const struct stat& folderStatus,
     return 0;
 }
 
-bool FindInKeptListing(const struct stat& folderStatus, std::string_view name,
-                       ListingMatch& match, std::string_view& spelled) {
+bool FindInKeptListing(const struct stat& folderStatus, std::string_view name, ListingMatch& match,
+                       std::string_view& spelled) {
     bool current = false;
     Listing& listing = SlotFor(folderStatus, current);
     if (!current) return false;

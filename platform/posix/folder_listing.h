@@ -26,8 +26,8 @@ int FindCaselessEntry(const char* folderPath, const struct stat& folderStatus,
 
 // The same lookup, answered only from a kept listing that is current for folderStatus; false
 // (and nothing looked up) when there is none, so the caller can try a cheaper query first.
-bool FindInKeptListing(const struct stat& folderStatus, std::string_view name,
-                       ListingMatch& match, std::string_view& spelled);
+bool FindInKeptListing(const struct stat& folderStatus, std::string_view name, ListingMatch& match,
+                       std::string_view& spelled);
 
 // Holds one descriptor back for folder reads, so lookups work when all others are taken.
 // Called before the program's files are opened; cheap once the reserve is held.
