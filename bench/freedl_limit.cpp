@@ -3,7 +3,7 @@
 //
 // It takes the host folders as they are and the tree's rule that every host file is named in
 // lower case, so there is no search, no path walk and no screen: large reads in, the names out in
-// the design's 128-byte blocks (or, with --large-blocks, in blocks of 1 MiB).
+// the 128-byte blocks zorbu hands to the host (or, with --large-blocks, in blocks of 1 MiB).
 #include <fcntl.h>
 #include <unistd.h>
 

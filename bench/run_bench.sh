@@ -162,7 +162,7 @@ cpu=$(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo)
 echo
 echo "zorbu against the limit program: $(nproc) x ${cpu:-unknown CPU}, $(uname -sr)"
 echo "median of $runs runs after a warm-up, page cache warm, zorbu headless; limit = same list"
-echo "in the design's 128-byte blocks, limit 1M = the same in 1 MiB blocks; all lists identical"
+echo "in zorbu's 128-byte blocks, limit 1M = the same in 1 MiB blocks; all lists identical"
 echo
 printf '%-10s %9s %9s %10s %10s %7s %10s %7s %10s\n' shape databases records "zorbu ms" \
     "limit ms" ratio "limit1M ms" ratio "peak RSS"
