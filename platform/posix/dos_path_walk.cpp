@@ -126,46 +126,47 @@ DosError WalkDosPath(std::string_view dosPath, LastLink lastLink, HostTarget& ta
         const std::size_t folderLength = target.path.size();
 
         struct stat status {};
+        // Queries the entry under the spelling its folder holds. A dangling link met so leaves
+        // the component missing, under the name the program gave.
+        const auto querySpelling = [&](std::string_view spelling) {
+            target.path.resize(folderLength);
+            target.path += '/';
+            target.path += spelling;
+            const int result = Query(target.path, follow, status);
+            if (result == ENOENT || result == ELOOP) {
+                target.path.resize(folderLength + 1);
+                target.path += component;
+            }
+            return result;
+        };
         int error = 0;
-        ListingMatch kept = ListingMatch::None;
+        ListingMatch match = ListingMatch::None;
         std::string_view spelled;
-        target.path += '/';
-        if (FindInKeptListing(folderStatus, component, kept, spelled)) {
-            // The folder is unchanged since it was read: its listing answers without a query
-            // for a spelling that does not exist.
-            if (kept == ListingMatch::None) {
+        if (FindInKeptListing(folderStatus, component, match, spelled)) {
+            // The folder is unchanged since it was read: its listing answers, and a spelling
+            // that does not exist costs no query.
+            if (match == ListingMatch::None) {
+                target.path += '/';
                 target.path += component;
                 error = ENOENT;
             } else {
-                target.path += spelled;
-                error = Query(target.path, follow, status);
-                if (error == ENOENT || error == ELOOP) {
-                    target.path.resize(folderLength + 1);
-                    target.path += component;
-                }
+                error = querySpelling(spelled);
             }
         } else {
+            target.path += '/';
             target.path += component;
             error = Query(target.path, follow, status);
             if (error == ENOENT) {
                 // No entry of this exact spelling: look for one in another case.
                 target.path.resize(folderLength);
-                ListingMatch match = ListingMatch::None;
                 const int listError =
                     FindCaselessEntry(folderLength == 0 ? "/" : target.path.c_str(), folderStatus,
                                       component, match, spelled);
                 if (listError != 0) return LookupError(listError, part);
-                target.path += '/';
                 if (match == ListingMatch::Other) {
-                    target.path += spelled;
-                    error = Query(target.path, follow, status);
-                    // A dangling link met as the only match leaves the component missing,
-                    // under the name the program gave.
-                    if (error == ENOENT || error == ELOOP) {
-                        target.path.resize(folderLength + 1);
-                        target.path += component;
-                    }
+                    error = querySpelling(spelled);
                 } else {
+                    target.path += '/';
                     target.path += component;  // none, or an exact entry that leads nowhere
                 }
             }
