@@ -28,8 +28,10 @@ void CopyExtraNames() {
         if (atEnd) break;
         Generator.Line = ReadLine(ExtraNamesFile);
         CheckIo();
-        if (TrimRight(Generator.Line).Empty()) continue;
-        WriteLine(Generator.FreeDlFile, TrimRight(UpperCase(Generator.Line)));
+        const ShortText name = TrimRight(Generator.Line);
+        if (name.Empty()) continue;
+        // Upper-casing leaves spaces as they are, so trimming first gives the same name.
+        WriteLine(Generator.FreeDlFile, UpperCase(name));
         CheckIo();
         ++Generator.FileCount;
     }

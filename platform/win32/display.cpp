@@ -1,9 +1,9 @@
 // The display on Windows: the process's console (CONOUT$, whatever standard output is), its
 // visible window written cell by cell with the console's own attributes, or an in-memory
 // screen nobody sees when there is no console.
+#include "platform/cp437_code_points.h"
 #include "platform/host_services.h"
 #include "platform/win32/break_events.h"
-#include "platform/win32/cp437_glyphs.h"
 #include "platform/win32/windows_api.h"
 
 namespace host {
@@ -127,7 +127,7 @@ void DisplayCell(std::uint8_t column, std::uint8_t row, std::uint8_t byte, Colou
         display.PendingRow = row;
     }
     CHAR_INFO& cell = display.Pending[display.PendingCount++];
-    cell.Char.UnicodeChar = win32::Cp437Glyph(byte);
+    cell.Char.UnicodeChar = static_cast<wchar_t>(Cp437CodePoints[byte]);  // all in UTF-16's BMP
     cell.Attributes = Attributes(colours);
 }
 

@@ -1,13 +1,13 @@
-// The IBM PC character set (code page 437) as UTF-16 code units, all in the Basic Multilingual
-// Plane, so a cell's glyph is one table look-up.
-#include "platform/win32/cp437_glyphs.h"
+// The IBM PC character set (code page 437) as Unicode code points: the glyph each byte of a
+// screen cell shows, whatever the host encodes it in.
+#pragma once
 
-namespace win32 {
+#include <cstdint>
 
-namespace {
-
-// 0 and 255 (a blank and a no-break space on the PC) are shown as a plain space.
-constexpr char16_t Glyphs[256] = {
+// Bytes 1 to 31 and 127 give their graphic glyphs; 0 and 255 (a blank and a no-break space on
+// the PC) give a plain space. Every code point lies below U+10000.
+// clang-format off
+inline constexpr char32_t Cp437CodePoints[256] = {
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,  // 00
     0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,  // 08
     0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,  // 10
@@ -41,11 +41,4 @@ constexpr char16_t Glyphs[256] = {
     0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,  // F0
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x0020,  // F8
 };
-
-}  // namespace
-
-wchar_t Cp437Glyph(std::uint8_t byte) {
-    return static_cast<wchar_t>(Glyphs[byte]);
-}
-
-}  // namespace win32
+// clang-format on
