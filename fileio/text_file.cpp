@@ -91,17 +91,21 @@ ShortText ReadLine(TextFile& file) {
     IoStatus = DosError::None;
     char byte = 0;
     while (line.length < ShortText::Capacity && PeekByte(file, byte) && byte != '\r' &&
-           byte != '\x1A') {
+           byte != '\n' && byte != '\x1A') {
         line += byte;
         ++file.position;
     }
-    // The rest of the line, up to and with its CR and an LF right behind it; a 26 is kept.
+    // The rest of the line, up to and with its line end: CR LF, CR or LF alone (editors of
+    // this host end lines with LF alone). A 26 is kept.
+    file.lineCut = false;
     while (IoStatus == DosError::None && PeekByte(file, byte) && byte != '\x1A') {
         ++file.position;
+        if (byte == '\n') break;
         if (byte == '\r') {
             if (PeekByte(file, byte) && byte == '\n') ++file.position;
             break;
         }
+        file.lineCut = true;
     }
     return line;
 }

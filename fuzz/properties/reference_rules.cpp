@@ -15,11 +15,14 @@ std::vector<std::string> TextLines(std::string_view fileBytes) {
     std::vector<std::string> lines;
     std::size_t start = 0;
     while (start < text.size()) {
-        const std::size_t cr = text.find('\r', start);
-        const std::size_t end = cr == std::string_view::npos ? text.size() : cr;
+        const std::size_t lineEnd = text.find_first_of("\r\n", start);
+        const std::size_t end = lineEnd == std::string_view::npos ? text.size() : lineEnd;
         lines.emplace_back(text.substr(start, std::min(end - start, Capacity)));
         start = end + 1;
-        if (cr != std::string_view::npos && start < text.size() && text[start] == '\n') ++start;
+        if (lineEnd != std::string_view::npos && text[lineEnd] == '\r' && start < text.size() &&
+            text[start] == '\n') {
+            ++start;
+        }
     }
     return lines;
 }

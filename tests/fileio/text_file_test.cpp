@@ -50,7 +50,12 @@ TEST(ReadLine, SplitsTheBytesOfTheFileIntoLines) {
         {"A\r\nB", {"A", "B"}, "a last line without a line end"},
         {"A\r\nB\r\n", {"A", "B"}, "no empty third line"},
         {"A\rB", {"A", "B"}, "CR alone ends a line"},
-        {"A\nB\n", {"A\nB\n"}, "LF alone is an ordinary byte"},
+        {"A\nB\n", {"A", "B"}, "LF alone ends a line, as this host's editors write it"},
+        {"A\n\nB", {"A", "", "B"}, "LF LF: an empty line between"},
+        {"A\r\nB\nC\rD", {"A", "B", "C", "D"}, "CR LF, LF and CR mixed in one file"},
+        {"A\n\r\nB", {"A", "", "B"}, "LF then CR LF: two line ends"},
+        {Letters(300) + "\nC", {Letters(255), "C"}, "the rest of a long line ends at LF"},
+        {std::string(127, 'x') + "\nY", {std::string(127, 'x'), "Y"}, "LF as a block's first byte"},
         {"X\r\r\nY", {"X", "", "Y"}, "CR CR LF: an empty line between"},
         {"A\r\n\x1A"
          "B\r\n",

@@ -51,7 +51,9 @@ TEST(ExtraNames, CopiesEveryNameLineUpperCasedAndTrimmed) {
         {"a.zip\r\n\x1A"
          "b.zip\r\n",
          "A.ZIP\r\n", "nothing after 26"},
-        {"a.zip\nb.zip\n", "A.ZIP\nB.ZIP\n\r\n", "LF alone: one line, LF bytes kept"},
+        {"a.zip\nb.zip\n", "A.ZIP\r\nB.ZIP\r\n", "LF alone ends a line"},
+        {"a.zip\r\nb.zip\nc.zip\rd.zip", "A.ZIP\r\nB.ZIP\r\nC.ZIP\r\nD.ZIP\r\n",
+         "CR LF, LF and CR mixed"},
         {"a.zip\r\nlast.zip", "A.ZIP\r\nLAST.ZIP\r\n", "a last line without a line end"},
         {"a.zip\r\na.zip\r\n", "A.ZIP\r\nA.ZIP\r\n", "duplicates each time"},
         {"", "", "an empty file"},
