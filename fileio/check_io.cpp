@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/host_services.h"
+#include "platform/operator_notes.h"
 
 DosError IoStatus = DosError::None;
 
@@ -64,6 +65,7 @@ void RunErrorAt(std::uint16_t number, CheckSite site) {
     line[16] = static_cast<char>('0' + low % 10);
     std::memcpy(line + 21, FormatCheckSite(site).text, 9);
     host::WriteStandardOutput(std::string_view(line, sizeof line - 1));
+    notes::WriteStopNotes(number);
     host::EndProcess(low);
 }
 
@@ -73,5 +75,6 @@ void SetEndHook(EndHook hook) {
 
 void EndProgram(std::uint8_t status) {
     RunEndHook();
+    notes::WriteEndNotes();
     host::EndProcess(status);
 }

@@ -19,8 +19,8 @@ extern DosError IoStatus;
 // The site is the caller's: the location built-ins stand directly in the default arguments,
 // where they take the place of the call.
 
-// Closes the screen, writes "Runtime error NNN at XXXX:XXXX." to standard output and ends the
-// program with the number's low 8 bits.
+// Closes the screen, writes "Runtime error NNN at XXXX:XXXX." to standard output, then the
+// operator's notes to standard error, and ends the program with the number's low 8 bits.
 [[noreturn]] void RunErrorAt(std::uint16_t number, CheckSite site);
 
 // Returns when IoStatus is None; otherwise RunError with that number and this site.

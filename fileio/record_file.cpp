@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "fileio/check_io.h"
+#include "platform/operator_notes.h"
 
 namespace {
 
@@ -32,13 +34,40 @@ void OpenRecordFile(RecordFile& file, const ShortText& name, std::uint16_t recor
     file.recordSize = recordSize;
     file.position = 0;
     file.pendingError = DosError::None;
+    file.pendingMark = 0;
     file.ahead = 0;
     file.aheadStart = 0;
     // Read and write access, as the host's own tools open their databases: a file that may
     // not be written is refused.
+    const std::uint32_t mark = notes::Mark();
     IoStatus = host::OpenFile(name.View(), host::Access::ReadWrite, file.handle);
     file.open = IoStatus == DosError::None;
+    if (!file.open) {
+        notes::NoteFailedOperation(notes::Operation::Opening, name.View(), DosErrorNumber(IoStatus),
+                                   mark);
+    }
 }
+
+namespace {
+
+void NoteReadFailure(const RecordFile& file, std::uint32_t mark) {
+    notes::NoteFailedOperation(notes::Operation::Reading, file.name.View(),
+                               DosErrorNumber(IoStatus), mark);
+}
+
+// A record cut short by the end of the file: how many bytes the file held.
+void NoteShortRecord(const RecordFile& file) {
+    std::string text = "it holds " + std::to_string(file.position) + " bytes, ";
+    if (file.position < file.recordSize) {
+        text += "a record is " + std::to_string(file.recordSize);
+    } else {
+        text += "not a whole number of " + std::to_string(file.recordSize) + "-byte records (" +
+                std::to_string(file.position % file.recordSize) + " over)";
+    }
+    notes::NoteFinding(text);
+}
+
+}  // namespace
 
 void ReadRecord(RecordFile& file, void* record) {
     if (!file.open) {
@@ -50,10 +79,14 @@ void ReadRecord(RecordFile& file, void* record) {
     std::size_t copied = 0;
     while (copied < file.recordSize) {
         if (file.ahead == 0) {
+            // An error kept from an earlier read ahead keeps that read's reason.
+            const std::uint32_t readMark =
+                file.pendingError != DosError::None ? file.pendingMark : notes::Mark();
             const DosError error = ReadAhead(file);
             if (error != DosError::None) {
                 IoStatus = error;
                 file.position += copied;
+                NoteReadFailure(file, readMark);
                 return;
             }
             if (file.ahead == 0) break;
@@ -65,7 +98,12 @@ void ReadRecord(RecordFile& file, void* record) {
         file.ahead -= static_cast<std::uint32_t>(take);
     }
     file.position += copied;
-    if (copied < file.recordSize) IoStatus = DosError::DiskReadError;
+    if (copied < file.recordSize) {
+        IoStatus = DosError::DiskReadError;
+        const std::uint32_t readMark = notes::Mark();
+        NoteShortRecord(file);
+        NoteReadFailure(file, readMark);
+    }
 }
 
 bool RecordsAtEnd(RecordFile& file) {
@@ -77,13 +115,20 @@ bool RecordsAtEnd(RecordFile& file) {
     if (file.ahead > 0) return false;
     // No byte left of what was read: the host is asked again, so a record appended meanwhile
     // is still read.
+    const std::uint32_t mark = notes::Mark();
     const DosError error = ReadAhead(file);
     if (error == DosError::None) return file.ahead == 0;
-    // The failed read belongs to the next record; the end test answers from the size.
+    // The failed read belongs to the next record, and so does the host's reason for it; the
+    // end test answers from the size.
     file.pendingError = error;
+    file.pendingMark = mark;
     std::uint64_t size = 0;
+    const std::uint32_t sizeMark = notes::Mark();
     IoStatus = host::GetFileSize(file.handle, size);
-    if (IoStatus != DosError::None) return false;
+    if (IoStatus != DosError::None) {
+        NoteReadFailure(file, sizeMark);
+        return false;
+    }
     return file.position >= size;
 }
 
@@ -92,7 +137,12 @@ void CloseRecordFile(RecordFile& file) {
         IoStatus = DosError::FileNotOpen;
         return;
     }
+    const std::uint32_t mark = notes::Mark();
     IoStatus = host::CloseFile(file.handle);
+    if (IoStatus != DosError::None) {
+        notes::NoteFailedOperation(notes::Operation::Closing, file.name.View(),
+                                   DosErrorNumber(IoStatus), mark);
+    }
     file.open = false;
     file.handle = -1;
 }

@@ -18,6 +18,7 @@ struct RecordFile {
     std::uint16_t recordSize = 0;
     std::uint64_t position = 0;              // bytes handed to the caller so far
     DosError pendingError = DosError::None;  // of a read ahead, for the record that needs it
+    std::uint32_t pendingMark = 0;           // the operator notes' mark before that read
     std::uint32_t ahead = 0;  // bytes read ahead and not yet handed over, from aheadStart
     std::uint32_t aheadStart = 0;
     char readAhead[ReadAheadSize];

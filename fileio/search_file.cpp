@@ -2,6 +2,7 @@
 #include "fileio/search_file.h"
 
 #include "platform/host_services.h"
+#include "platform/operator_notes.h"
 
 namespace {
 
@@ -22,4 +23,12 @@ ShortText SearchFile(const ShortText& name, const ShortText& dirList) {
         return true;
     });
     return found;
+}
+
+void NoteSearchedPlaces(const ShortText& name, const ShortText& dirList) {
+    ForEachSearchCandidate(name, dirList, [](const ShortText& candidate) {
+        NamesFile(candidate);  // its walk tells what the host has there
+        notes::NoteSearchedPlace(candidate.View());
+        return false;
+    });
 }

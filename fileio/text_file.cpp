@@ -2,18 +2,25 @@
 #include "fileio/text_file.h"
 
 #include <cstring>
+#include <string>
 
 #include "fileio/check_io.h"
+#include "platform/operator_notes.h"
 
 namespace {
 
 // A read that gives 0 bytes means no byte is left; a failed read leaves its number.
 bool Refill(TextFile& file) {
     std::size_t got = 0;
+    const std::uint32_t mark = notes::Mark();
     const DosError error = host::ReadFile(file.handle, file.buffer, TextFile::BufferSize, got);
     file.position = 0;
     file.count = static_cast<std::uint16_t>(error == DosError::None ? got : 0);
-    if (error != DosError::None) IoStatus = error;
+    if (error != DosError::None) {
+        IoStatus = error;
+        notes::NoteFailedOperation(notes::Operation::Reading, file.name.View(),
+                                   DosErrorNumber(error), mark);
+    }
     return file.count > 0;
 }
 
@@ -27,11 +34,21 @@ bool PeekByte(TextFile& file, char& byte) {
 // Hands the full buffer to the host; fewer bytes written means the disk is full.
 void WriteBlock(TextFile& file) {
     std::size_t written = 0;
+    const std::uint32_t mark = notes::Mark();
     const DosError error = host::WriteFile(file.handle, file.buffer, file.position, written);
     if (error != DosError::None) {
         IoStatus = error;
     } else if (written < file.position) {
         IoStatus = DosError::DiskWriteError;
+        // The host's words, where it gave any, say why; otherwise the count does.
+        if (notes::Mark() == mark) {
+            notes::NoteFinding("the host took " + std::to_string(written) + " of " +
+                               std::to_string(file.position) + " bytes (the disk is full)");
+        }
+    }
+    if (IoStatus != DosError::None) {
+        notes::NoteFailedOperation(notes::Operation::Writing, file.name.View(),
+                                   DosErrorNumber(IoStatus), mark);
     }
     file.position = 0;
 }
@@ -65,8 +82,14 @@ void Reset(TextFile& file, const ShortText& name) {
 void OpenTextInput(TextFile& file, const ShortText& name) {
     CloseIfOpen(file);
     Reset(file, name);
+    const std::uint32_t mark = notes::Mark();
     IoStatus = host::OpenFile(name.View(), host::Access::Read, file.handle);
-    if (IoStatus == DosError::None) file.mode = TextMode::Input;
+    if (IoStatus == DosError::None) {
+        file.mode = TextMode::Input;
+    } else {
+        notes::NoteFailedOperation(notes::Operation::Opening, name.View(), DosErrorNumber(IoStatus),
+                                   mark);
+    }
 }
 
 void CreateTextOutput(TextFile& file, const ShortText& name) {
@@ -74,12 +97,19 @@ void CreateTextOutput(TextFile& file, const ShortText& name) {
     Reset(file, name);
     // The host would see only the part before a NUL; creating or emptying that file instead
     // of the one the whole name designates would destroy another file.
+    const std::uint32_t mark = notes::Mark();
     if (std::memchr(name.bytes, '\0', name.length) != nullptr) {
         IoStatus = DosError::PathNotFound;
-        return;
+        notes::NoteFinding("the name holds a NUL byte (a ListDir filled out with zero bytes?)");
+    } else {
+        IoStatus = host::CreateFile(name.View(), file.handle);
     }
-    IoStatus = host::CreateFile(name.View(), file.handle);
-    if (IoStatus == DosError::None) file.mode = TextMode::Output;
+    if (IoStatus == DosError::None) {
+        file.mode = TextMode::Output;
+    } else {
+        notes::NoteFailedOperation(notes::Operation::Creating, name.View(),
+                                   DosErrorNumber(IoStatus), mark);
+    }
 }
 
 ShortText ReadLine(TextFile& file) {
@@ -139,8 +169,13 @@ void CloseText(TextFile& file) {
     IoStatus = DosError::None;
     if (file.mode == TextMode::Output && file.position > 0) WriteBlock(file);
     // The file is closed even when the last block failed; the close's number wins.
+    const std::uint32_t mark = notes::Mark();
     const DosError closeError = host::CloseFile(file.handle);
-    if (closeError != DosError::None) IoStatus = closeError;
+    if (closeError != DosError::None) {
+        IoStatus = closeError;
+        notes::NoteFailedOperation(notes::Operation::Closing, file.name.View(),
+                                   DosErrorNumber(closeError), mark);
+    }
     file.mode = TextMode::Closed;
     file.handle = -1;
 }

@@ -7,11 +7,16 @@
 #include "fileio/text_file.h"
 #include "generator/run_state.h"
 #include "generator/show_status.h"
+#include "platform/operator_notes.h"
 
 namespace {
 
 RecordFile DatabaseFile;
 FileDbRecord Record;
+
+// Databases the lines name and databases found: all of them missing is a wrong DatabaseDir.
+std::uint32_t DatabasesNamed = 0;
+std::uint32_t DatabasesFound = 0;
 
 // A name whose ".DAT" file or database path would not fit 255 characters names no DOS file;
 // cut short, it could name another one.
@@ -51,10 +56,19 @@ void CopyDatabaseNames() {
         Generator.Line = ReadLine(Generator.ZorbuCfgFile);
         CheckIo();
         const ShortText name = TrimRight(Generator.Line);
-        if (!FitsAsDatabase(name) || SearchFile(name + ".DAT", DatabaseDir()).Empty()) continue;
+        if (!name.Empty()) ++DatabasesNamed;
+        if (!FitsAsDatabase(name)) continue;
+        if (SearchFile(name + ".DAT", DatabaseDir()).Empty()) {
+            // The search's last walk was the one in DatabaseDir.
+            if (!name.Empty())
+                notes::NoteMissingDatabase((DatabaseDir() + "\\" + name + ".DAT").View());
+            continue;
+        }
+        ++DatabasesFound;
         // Always the database in DatabaseDir, whatever the existence test found.
         const ShortText path = UpperCase(DatabaseDir() + "\\" + name + ".DAT");
         ShowStatus(path + Replicate(20, ' '));
         CopyDatabase(path);
     }
+    notes::NoteDatabaseCount(DatabasesNamed, DatabasesFound);
 }

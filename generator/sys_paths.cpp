@@ -8,6 +8,7 @@
 #include "fileio/record_file.h"
 #include "fileio/search_file.h"
 #include "generator/run_state.h"
+#include "platform/operator_notes.h"
 
 namespace {
 
@@ -19,6 +20,8 @@ void ReadSysPaths() {
     const ShortText searchList = ShortText(".;") + EnvValue("PATH");
     const ShortText found = SearchFile("SYSPATHS.CFG", searchList);
     if (found.Empty()) {
+        NoteSearchedPlaces("SYSPATHS.CFG", searchList);
+        notes::NoteSysPathsNotFound();
         // Status 0, as after a successful run: batch files that call it rely on that.
         WriteText("SYSPATHS.CFG not found!");
         WriteLineEnd();

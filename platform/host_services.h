@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "common/colour_pair.h"
@@ -20,6 +21,9 @@ void StartProcess();
 
 // Writes all the bytes to standard output (descriptor 1), retrying short writes.
 void WriteStandardOutput(std::string_view bytes);
+
+// Writes all the bytes to standard error, retrying short writes: the operator's notes.
+void WriteStandardError(std::string_view bytes);
 
 // Puts the display back (idempotent) and ends the process with the status; no stdio flush.
 [[noreturn]] void EndProcess(std::uint8_t status);
@@ -43,6 +47,11 @@ std::uint8_t CurrentDrive();
 // The current directory of a drive (0 = A), without drive and leading backslash, empty at the
 // root; false for a drive that does not exist.
 bool GetCurrentDirectory(std::uint8_t drive, ShortText& directory);
+
+// The host folder a drive (0 = A) stands for and where that mapping comes from, for the
+// operator; false for a drive that does not exist. Where the system keeps the drives, the
+// folder is the drive's root and the source is empty.
+bool DescribeDrive(std::uint8_t drive, std::string& folder, std::string& source);
 
 // ---- Files -------------------------------------------------------------------------------
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "platform/host_services.h"
+#include "platform/operator_notes.h"
 #include "platform/posix/drives.h"
 #include "platform/posix/folder_listing.h"
 #include "platform/posix/host_errors.h"
@@ -97,11 +98,18 @@ DosError WalkDosPath(std::string_view dosPath, LastLink lastLink, HostTarget& ta
         driveGiven = true;
     }
     for (const char byte : rest) {
-        if (IsInvalidNameByte(byte)) return LookupError(ENOENT, PathPart::Directory);
+        if (IsInvalidNameByte(byte)) {
+            notes::NoteInvalidName(rest);
+            return LookupError(ENOENT, PathPart::Directory);
+        }
     }
     if (!driveGiven) drive = CurrentDrive();
     const std::string* folder = DriveFolder(drive);
-    if (folder == nullptr) return LookupError(ENOENT, PathPart::Directory);
+    if (folder == nullptr) {
+        notes::NoteUnmappedDrive(static_cast<char>('A' + drive));
+        return LookupError(ENOENT, PathPart::Directory);
+    }
+    notes::NoteWalkStart(static_cast<char>('A' + drive), *folder, DriveMappingSource(drive));
 
     components.clear();
     if (rest.empty() || !IsSeparator(rest.front())) AddComponents(DriveCurrentDirectory(drive));
@@ -111,7 +119,8 @@ DosError WalkDosPath(std::string_view dosPath, LastLink lastLink, HostTarget& ta
     target.path.assign(*folder == "/" ? std::string_view() : std::string_view(*folder));
     struct stat folderStatus {};
     if (Query(*folder, true, folderStatus) != 0 || !S_ISDIR(folderStatus.st_mode)) {
-        return LookupError(ENOENT, PathPart::Directory);  // the drive's folder has gone
+        notes::NoteRefusal(*folder, "the drive's folder is gone");
+        return LookupError(ENOENT, PathPart::Directory);
     }
 
     const std::string_view all(components);
@@ -162,7 +171,10 @@ DosError WalkDosPath(std::string_view dosPath, LastLink lastLink, HostTarget& ta
                 const int listError =
                     FindCaselessEntry(folderLength == 0 ? "/" : target.path.c_str(), folderStatus,
                                       component, match, spelled);
-                if (listError != 0) return LookupError(listError, part);
+                if (listError != 0) {
+                    notes::NoteUnreadableFolder(target.path, HostReason(listError));
+                    return LookupError(listError, part);
+                }
                 if (match == ListingMatch::Other) {
                     error = querySpelling(spelled);
                 } else {
@@ -172,12 +184,26 @@ DosError WalkDosPath(std::string_view dosPath, LastLink lastLink, HostTarget& ta
             }
         }
         if (error == ENOENT || error == ELOOP) {
+            notes::NoteMissingComponent(std::string_view(target.path).substr(0, folderLength),
+                                        component, !last);
             if (!last) return LookupError(error, PathPart::Directory);
             return DosError::None;  // the last component is missing: the caller decides
         }
-        if (error != 0) return LookupError(error, part);
+        if (error != 0) {
+            if (error == EACCES || error == EIO) {
+                // The folder holding the component may not be searched or read.
+                notes::NoteUnreadableFolder(std::string_view(target.path).substr(0, folderLength),
+                                            HostReason(error));
+            } else {
+                notes::NoteRefusal(target.path, HostReason(error));
+            }
+            return LookupError(error, part);
+        }
         if (!last) {
-            if (!S_ISDIR(status.st_mode)) return LookupError(ENOTDIR, PathPart::Directory);
+            if (!S_ISDIR(status.st_mode)) {
+                notes::NoteNotAFolder(target.path);
+                return LookupError(ENOTDIR, PathPart::Directory);
+            }
             folderStatus = status;
         } else {
             target.exists = true;
@@ -191,6 +217,7 @@ DosError WalkDosPath(std::string_view dosPath, LastLink lastLink, HostTarget& ta
         target.exists = true;
         target.status = folderStatus;
     }
+    notes::NoteResolved(target.path);
     return DosError::None;
 }
 

@@ -23,6 +23,9 @@ std::string_view DriveCurrentDirectory(std::uint8_t drive);
 // the path lies on no drive.
 bool FindDriveOfHostPath(std::string_view hostPath, std::uint8_t& drive, std::string_view& rest);
 
+// Where a mapped drive's folder comes from, in the operator's words ("from DOSDRIVE_C").
+std::string_view DriveMappingSource(std::uint8_t drive);
+
 // Reads the DOSDRIVE_ variables and the working directory again, as a new process would.
 void ResetDrivesForTesting();
 

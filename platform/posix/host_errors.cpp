@@ -3,6 +3,7 @@
 #include "platform/posix/host_errors.h"
 
 #include <cerrno>
+#include <cstring>
 
 namespace host {
 
@@ -58,6 +59,10 @@ DosError DosErrorFromErrno(int error, HostCall call, PathPart part) {
         default:
             return DosError::GeneralFailure;
     }
+}
+
+const char* HostReason(int error) {
+    return std::strerror(error);
 }
 
 }  // namespace host

@@ -27,4 +27,7 @@ enum class PathPart : std::uint8_t { Directory, Last };
 // caller by fewer bytes written, not by an error.
 DosError DosErrorFromErrno(int error, HostCall call, PathPart part = PathPart::Last);
 
+// The host's own words for an errno, for the operator.
+const char* HostReason(int error);
+
 }  // namespace host

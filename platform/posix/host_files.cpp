@@ -6,7 +6,10 @@
 
 #include <cerrno>
 
+#include <string>
+
 #include "platform/host_services.h"
+#include "platform/operator_notes.h"
 #include "platform/posix/dos_path_walk.h"
 #include "platform/posix/host_errors.h"
 #include "platform/posix/posix_calls.h"
@@ -41,13 +44,38 @@ DosError CloseAfterFailure(int fd, DosError error) {
     return error;
 }
 
+// The host's refusal of the walk's path, in its own words, as its DOS number.
+DosError Refused(int error, HostCall call) {
+    notes::NoteRefusal(target.path, HostReason(error));
+    return DosErrorFromErrno(error, call);
+}
+
+// The host's refusal of a call on an open file; no path is at hand there.
+DosError RefusedOnHandle(int error, HostCall call) {
+    notes::NoteRefusal("", HostReason(error));
+    return DosErrorFromErrno(error, call);
+}
+
+// A refusal of DOS's own rules: the file is there, but not one the program may use so.
+DosError RefusedByRule(const struct stat& status, bool writable) {
+    const char* reason = "it is not a plain file (a device, a FIFO or a socket)";
+    if (S_ISDIR(status.st_mode)) {
+        reason = "it is a folder";
+    } else if (S_ISLNK(status.st_mode)) {
+        reason = "it is a symbolic link, and FREEDL.TXT is never written through one";
+    } else if (S_ISREG(status.st_mode) && writable) {
+        reason = "it is read-only (no write permission bit), and is opened for writing";
+    }
+    notes::NoteRefusal(target.path, reason);
+    return DosError::AccessDenied;
+}
+
 // Checks what was opened, as the walk's status may already be out of date.
 DosError CheckOpened(int fd, bool writable, HostCall call) {
     struct stat status {};
-    if (posix::SystemFstat(fd, &status) != 0)
-        return CloseAfterFailure(fd, DosErrorFromErrno(errno, call));
+    if (posix::SystemFstat(fd, &status) != 0) return CloseAfterFailure(fd, Refused(errno, call));
     if (!S_ISREG(status.st_mode) || (writable && IsReadOnly(status))) {
-        return CloseAfterFailure(fd, DosError::AccessDenied);
+        return CloseAfterFailure(fd, RefusedByRule(status, writable));
     }
     // O_NONBLOCK stays: it keeps whatever took the file's place after the walk (a FIFO, a
     // device) from making the open wait, and does nothing to a plain file's reads and writes.
@@ -57,7 +85,7 @@ DosError CheckOpened(int fd, bool writable, HostCall call) {
 DosError FinishNewFile(int fd, Handle& handle) {
     struct stat status {};
     if (posix::SystemFstat(fd, &status) != 0) {
-        return CloseAfterFailure(fd, DosErrorFromErrno(errno, HostCall::Create));
+        return CloseAfterFailure(fd, Refused(errno, HostCall::Create));
     }
     // DOS makes the file with no attribute set, so its owner may write it whatever the umask;
     // group and others keep what the umask gives, as with every other program on the host.
@@ -68,12 +96,41 @@ DosError FinishNewFile(int fd, Handle& handle) {
     return DosError::None;
 }
 
+// Whether a user other than the one running the program may write the folder: its owner is
+// another, or its group or others have write permission.
+bool OthersMayWrite(const struct stat& folder) {
+    return folder.st_uid != geteuid() || (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+}
+
+// An existing FREEDL.TXT with a second name, in a folder others may write: that name may have
+// been planted there, and cutting the list would empty the file it names too. In a folder
+// only the running user writes, the link is that user's own and the list is written.
+DosError RefusePlantedHardLink(int fd) {
+    struct stat status {};
+    if (posix::SystemFstat(fd, &status) != 0) return Refused(errno, HostCall::Create);
+    if (status.st_nlink <= 1) return DosError::None;
+    const std::size_t slash = target.path.rfind('/');
+    const std::string folder =
+        slash == 0 || slash == std::string::npos ? std::string("/") : target.path.substr(0, slash);
+    struct stat folderStatus {};
+    if (stat(folder.c_str(), &folderStatus) != 0) return Refused(errno, HostCall::Create);
+    if (!OthersMayWrite(folderStatus)) return DosError::None;
+    std::string reason = "it has " + std::to_string(status.st_nlink) +
+                         " hard links and its folder may be written by others, so another name "
+                         "of it may have been planted there and would be emptied too; remove "
+                         "this name (the run makes the list anew) and look at the others, or "
+                         "let only the running user write the folder";
+    notes::NoteRefusal(target.path, reason);
+    return DosError::AccessDenied;
+}
+
 DosError FinishExistingFile(int fd, Handle& handle) {
     const DosError error = CheckOpened(fd, true, HostCall::Create);
     if (error != DosError::None) return error;
+    const DosError linked = RefusePlantedHardLink(fd);
+    if (linked != DosError::None) return CloseAfterFailure(fd, linked);
     while (ftruncate(fd, 0) != 0) {
-        if (errno != EINTR)
-            return CloseAfterFailure(fd, DosErrorFromErrno(errno, HostCall::Create));
+        if (errno != EINTR) return CloseAfterFailure(fd, Refused(errno, HostCall::Create));
     }
     handle = fd;
     return DosError::None;
@@ -104,12 +161,13 @@ DosError OpenFile(std::string_view dosPath, Access access, Handle& handle) {
     if (!target.exists) return DosErrorFromErrno(ENOENT, call, PathPart::Last);
     // A directory, device, FIFO or socket is refused before any open, so none is ever woken or
     // waited on.
-    if (!S_ISREG(target.status.st_mode)) return DosError::AccessDenied;
-    if (writable && IsReadOnly(target.status)) return DosError::AccessDenied;
+    if (!S_ISREG(target.status.st_mode) || (writable && IsReadOnly(target.status))) {
+        return RefusedByRule(target.status, writable);
+    }
 
     const int fd = OpenRestarting(
         target.path.c_str(), (writable ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return DosErrorFromErrno(errno, call);
+    if (fd < 0) return Refused(errno, call);
     const DosError opened = CheckOpened(fd, writable, call);
     if (opened == DosError::None) handle = fd;
     return opened;
@@ -126,20 +184,21 @@ DosError CreateFile(std::string_view dosPath, Handle& handle) {
                                           O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
             if (fd >= 0) return FinishNewFile(fd, handle);
             if (errno == EEXIST) continue;
-            return DosErrorFromErrno(errno, HostCall::Create);
+            return Refused(errno, HostCall::Create);
         }
         // Never through a link, so a link planted in a shared folder cannot aim the output
         // elsewhere; never over a directory, device, FIFO or socket, nor a read-only file.
         if (!S_ISREG(target.status.st_mode) || IsReadOnly(target.status)) {
-            return DosError::AccessDenied;
+            return RefusedByRule(target.status, true);
         }
         // The file is cut only once the open shows it is still a plain, writable file.
         const int fd = OpenRestarting(target.path.c_str(),
                                       O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd >= 0) return FinishExistingFile(fd, handle);
         if (errno == ENOENT) continue;
-        return DosErrorFromErrno(errno, HostCall::Create);
+        return Refused(errno, HostCall::Create);
     }
+    notes::NoteRefusal(target.path, "it kept being made and removed by another program");
     return DosError::AccessDenied;
 }
 
@@ -151,7 +210,7 @@ DosError ReadFile(Handle handle, void* buffer, std::size_t count, std::size_t& g
             got = static_cast<std::size_t>(taken);
             return DosError::None;
         }
-        if (errno != EINTR) return DosErrorFromErrno(errno, HostCall::Read);
+        if (errno != EINTR) return RefusedOnHandle(errno, HostCall::Read);
     }
 }
 
@@ -167,7 +226,7 @@ DosError WriteFile(Handle handle, const void* buffer, std::size_t count, std::si
         } else if (errno != EINTR) {
             // A full disk or a file-size limit ends in a short write (None), keeping what the
             // host did write.
-            return DosErrorFromErrno(errno, HostCall::Write);
+            return RefusedOnHandle(errno, HostCall::Write);
         }
     }
     return DosError::None;
@@ -176,7 +235,7 @@ DosError WriteFile(Handle handle, const void* buffer, std::size_t count, std::si
 DosError GetFileSize(Handle handle, std::uint64_t& size) {
     size = 0;
     struct stat status {};
-    if (posix::SystemFstat(handle, &status) != 0) return DosErrorFromErrno(errno, HostCall::Size);
+    if (posix::SystemFstat(handle, &status) != 0) return RefusedOnHandle(errno, HostCall::Size);
     size = static_cast<std::uint64_t>(status.st_size);
     return DosError::None;
 }
@@ -186,7 +245,7 @@ DosError CloseFile(Handle handle) {
     // and a second close could hit a descriptor that another open has been given meanwhile.
     // An interrupted close is taken as done: the descriptor is gone either way.
     if (posix::SystemClose(handle) == 0 || errno == EINTR) return DosError::None;
-    return DosErrorFromErrno(errno, HostCall::Close);
+    return RefusedOnHandle(errno, HostCall::Close);
 }
 
 }  // namespace host

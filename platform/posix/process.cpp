@@ -26,13 +26,25 @@ void StartProcess() {
     Ignore(SIGXFSZ);
 }
 
-void WriteStandardOutput(std::string_view bytes) {
+namespace {
+
+void WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
-        const ssize_t written = write(1, bytes.data(), bytes.size());
+        const ssize_t written = write(fd, bytes.data(), bytes.size());
         if (written < 0 && errno == EINTR) continue;
         if (written <= 0) return;  // a closed pipe: the exit status still tells the number
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
+}
+
+}  // namespace
+
+void WriteStandardOutput(std::string_view bytes) {
+    WriteAll(1, bytes);
+}
+
+void WriteStandardError(std::string_view bytes) {
+    WriteAll(2, bytes);
 }
 
 void EndProcess(std::uint8_t status) {

@@ -64,4 +64,13 @@ bool GetCurrentDirectory(std::uint8_t drive, ShortText& directory) {
     return true;
 }
 
+bool DescribeDrive(std::uint8_t drive, std::string& folder, std::string& source) {
+    folder.clear();
+    source.clear();
+    if (!DriveExists(drive)) return false;
+    folder = static_cast<char>('A' + drive);
+    folder += ":\\";
+    return true;
+}
+
 }  // namespace host

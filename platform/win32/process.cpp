@@ -10,8 +10,10 @@ void StartProcess() {
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
 }
 
-void WriteStandardOutput(std::string_view bytes) {
-    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+namespace {
+
+void WriteAll(DWORD standardHandle, std::string_view bytes) {
+    const HANDLE output = GetStdHandle(standardHandle);
     if (output == nullptr || output == INVALID_HANDLE_VALUE) return;
     while (!bytes.empty()) {
         DWORD written = 0;
@@ -23,6 +25,16 @@ void WriteStandardOutput(std::string_view bytes) {
         }
         bytes.remove_prefix(written);
     }
+}
+
+}  // namespace
+
+void WriteStandardOutput(std::string_view bytes) {
+    WriteAll(STD_OUTPUT_HANDLE, bytes);
+}
+
+void WriteStandardError(std::string_view bytes) {
+    WriteAll(STD_ERROR_HANDLE, bytes);
 }
 
 void EndProcess(std::uint8_t status) {

@@ -203,7 +203,7 @@ using WriteColourAtDeathTest = WriteColourAtTest;
 TEST_F(WriteColourAtDeathTest, ARowOrColumnOutsideTheBytesStopsWith201) {
     const std::string stop = "^Runtime error 201 at " +
                              SiteFilePart(ZORBU_TEST_SOURCE_ROOT "console/colour_writer.cpp") +
-                             ":[0-9A-F]{4}\\.\r\n$";
+                             ":[0-9A-F]{4}\\.\r\nzorbu: error 201 \\(range check\\)\n$";
     const std::pair<int, int> outside[] = {{-1, 2}, {256, 2}, {5, -1}, {5, 256}, {-32768, 32767}};
     for (const auto& [row, column] : outside) {
         SCOPED_TRACE("row " + std::to_string(row) + " column " + std::to_string(column));
@@ -269,7 +269,9 @@ TEST_F(BreakDeathTest, WithoutABreakTheEndsKeepTheirStatusAndStopLine) {
             StdoutToStderr();
             RunError(DosError::AccessDenied);
         },
-        ::testing::ExitedWithCode(5), "^Runtime error 005 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n$");
+        ::testing::ExitedWithCode(5),
+        "^Runtime error 005 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\nzorbu: error 5 \\(access "
+        "denied\\)\n$");
     EXPECT_EXIT(EndProgram(0), ::testing::ExitedWithCode(0), "^$");
 }
 

@@ -39,10 +39,15 @@ TEST(HeadlessTest, WithoutATerminalEachEndKeepsItsStatusAndOnlyTheStopLineIsWrit
         EXPECT_EQ(result.exitStatus, c.status);
         if (c.stopLine) {
             EXPECT_TRUE(IsStopLine(result.standardOutput, c.status)) << result.standardOutput;
+            // The reason goes to standard error, never beside the stop line.
+            EXPECT_EQ(
+                result.standardError.rfind("zorbu: error " + std::to_string(c.status) + " (", 0),
+                0u)
+                << result.standardError;
         } else {
             EXPECT_EQ(result.standardOutput, "");
+            EXPECT_EQ(result.standardError, "");
         }
-        EXPECT_EQ(result.standardError, "");
     }
 }
 

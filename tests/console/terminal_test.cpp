@@ -31,7 +31,7 @@ using namespace testing_support;
 constexpr const char* Wrapper =
     "trap : INT\n"
     "stty -g >\"$STATE/stty-before\"\n"
-    "if [ -n \"$STDOUT_FILE\" ]; then \"$@\" >\"$STDOUT_FILE\"; else \"$@\"; fi\n"
+    "if [ -n \"$STDOUT_FILE\" ]; then \"$@\" >\"$STDOUT_FILE\" 2>&1; else \"$@\"; fi\n"
     "status=$?\n"
     "stty -g >\"$STATE/stty-after\"\n"
     "echo $status >\"$STATE/status.part\" && mv \"$STATE/status.part\" \"$STATE/status\"\n"
@@ -254,7 +254,9 @@ TEST_F(TerminalTest, RunErrorShowsItsStopLineAtTheCursorAfterThePicture) {
     ExpectSettingsRestored();
     EXPECT_EQ(PaneRow(3), "    a screen driver for tests");
     EXPECT_TRUE(IsStopLine(PaneRow(7) + "\r\n", 5)) << PaneRow(7);
-    EXPECT_EQ(pane_->Cursor(), (TmuxSession::Position{1, 8}));
+    // The reason follows on standard error, below the stop line, once the screen is put back.
+    EXPECT_EQ(PaneRow(8), "zorbu: error 5 (access denied)");
+    EXPECT_EQ(pane_->Cursor(), (TmuxSession::Position{1, 9}));
     // The colours are reset before the stop line is written.
     const PanePicture picture = Picture();
     const PaneCell& stop = picture.Cell(1, 7);
@@ -269,7 +271,8 @@ TEST_F(TerminalTest, TheStopLineGoesToStandardOutputAndTheScreenToTheTerminal) {
     launch.stdoutToFile = true;
     Start(launch);
     EXPECT_EQ(WaitForEnd(), 5);
-    EXPECT_TRUE(IsStopLine(StateFile("stdout"), 5)) << StateFile("stdout");
+    const std::string output = StateFile("stdout");
+    EXPECT_TRUE(IsStopLine(output.substr(0, output.find('\n') + 1), 5)) << output;
     ExpectPictureIsTheModel(ReadModelDump(state_.Path("model")), Glyphs::Utf8, true);
 }
 

@@ -126,7 +126,9 @@ TEST_F(ScreenTest, WithoutSysPathsTheMessageStandsOnRow7) {
     EXPECT_EQ(Row(5), "");
     EXPECT_EQ(Row(7), "SYSPATHS.CFG not found!");
     ExpectColours(7, 1, 23, LightGrey);
-    EXPECT_EQ(pane_->Cursor(), (TmuxSession::Position{1, 8}));
+    // Where it was looked for follows on standard error, below the restored screen.
+    EXPECT_EQ(Row(8), "zorbu: SYSPATHS.CFG not found; looked for, in this order:");
+    EXPECT_GT(pane_->Cursor().row, 9);
 }
 
 TEST_F(ScreenTest, ZorbuTxtIsShownByItsFullPathWithTheCountBeforeIt) {

@@ -3,7 +3,10 @@
 // over before the stop, changes no other file, and puts the terminal back.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -115,6 +118,25 @@ std::vector<FaultRow> FaultRows() {
     };
 }
 
+// The stop's reason names the number, the file and the host's own words for the fault.
+void ExpectReason(const std::string& standardError, const FaultRow& row) {
+    const std::string& fault = row.fault;
+    const std::size_t first = fault.find(':');
+    const std::size_t second = fault.find(':', first + 1);
+    std::string file = fault.substr(first + 1, second - first - 1);
+    for (char& c : file) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+    const std::string name = fault.substr(fault.rfind(':') + 1);
+    const std::map<std::string, int> codes = {
+        {"EIO", EIO},       {"EROFS", EROFS},         {"EMFILE", EMFILE},
+        {"ENFILE", ENFILE}, {"ENOMEDIUM", ENOMEDIUM}, {"ENXIO", ENXIO},
+        {"ESTALE", ESTALE}, {"ENOSPC", ENOSPC},       {"EDQUOT", EDQUOT}};
+    const std::string line = standardError.substr(0, standardError.find('\n'));
+    EXPECT_EQ(line.rfind("zorbu: error " + std::to_string(row.status) + " (", 0), 0u) << line;
+    EXPECT_NE(line.find(file), std::string::npos) << line;
+    ASSERT_EQ(codes.count(name), 1u) << name;
+    EXPECT_NE(line.find(std::strerror(codes.at(name))), std::string::npos) << line;
+}
+
 std::string FaultyBinary() {
     return ZORBU_FAULTY_BINARY;
 }
@@ -155,10 +177,11 @@ TEST(InjectedFaults, EachHostFailureEndsWithItsNumberAndLeavesWholeBlocks) {
         EXPECT_EQ(result.exitStatus, row.status);
         if (row.status == 0) {
             EXPECT_EQ(result.standardOutput, "");
+            EXPECT_EQ(result.standardError, "");
         } else {
             EXPECT_TRUE(IsStopLine(result.standardOutput, row.status)) << result.standardOutput;
+            ExpectReason(result.standardError, row);
         }
-        EXPECT_EQ(result.standardError, "");
         ExpectOutcome(host, row, before);
     }
 }

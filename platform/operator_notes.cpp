@@ -1,0 +1,455 @@
+// What the operator is told on standard error: facts kept as they arise, each in a slot of its
+// own that is overwritten, not added to, so a run's memory stays flat; lines made at the end.
+#include "platform/operator_notes.h"
+
+#include <string>
+#include <vector>
+
+#include "platform/host_services.h"
+
+namespace notes {
+
+namespace {
+
+constexpr std::string_view Prefix = "zorbu: ";
+
+// A folder that cannot be read is said once; past this many, the rest go unsaid.
+constexpr std::size_t MaxFolderWarnings = 16;
+
+enum class WalkKind : std::uint8_t {
+    None,
+    Resolved,
+    Unmapped,
+    Invalid,
+    Missing,
+    NotAFolder,
+    Refused,
+};
+
+struct WalkFact {
+    WalkKind kind = WalkKind::None;
+    std::uint32_t serial = 0;
+    char drive = 0;  // 0: no drive known (a refusal on an open file)
+    std::string driveFolder;
+    std::string driveSource;
+    std::string path;  // the host path or folder reached
+    std::string component;
+    std::string reason;
+    bool folderWanted = false;
+};
+
+struct Finding {
+    std::uint32_t serial = 0;
+    std::string text;
+};
+
+struct Failure {
+    bool noted = false;
+    Operation operation = Operation::Opening;
+    std::string dosName;
+    std::uint16_t number = 0;
+    std::uint32_t mark = 0;
+};
+
+struct SearchedPlace {
+    std::string dosPlace;
+    std::string found;
+};
+
+struct NoteState {
+    std::uint32_t serial = 0;
+    WalkFact walk;
+    Finding finding;
+    Failure failure;
+    std::vector<std::string> driveWarnings;
+    std::vector<std::string> unreadableFolders;
+    std::vector<std::string> folderWarnings;
+    std::vector<SearchedPlace> searched;
+    bool sysPathsNotFound = false;
+    std::string firstMissingDatabase;
+    std::string firstMissingFound;
+    std::uint32_t databasesNamed = 0;
+    std::uint32_t databasesFound = 0;
+};
+
+NoteState state;
+
+std::uint32_t NextSerial() {
+    return ++state.serial;
+}
+
+void NewFact(WalkKind kind, std::string_view path) {
+    state.walk.kind = kind;
+    state.walk.serial = NextSerial();
+    state.walk.path.assign(path);
+}
+
+std::string_view OperationWord(Operation operation) {
+    switch (operation) {
+        case Operation::Opening:
+            return "opening";
+        case Operation::Creating:
+            return "creating";
+        case Operation::Reading:
+            return "reading";
+        case Operation::Writing:
+            return "writing";
+        case Operation::Closing:
+            return "closing";
+    }
+    return "using";
+}
+
+// The root folder is "/" on the host, though the walk keeps it as an empty prefix.
+void AppendHostPath(std::string& line, std::string_view path) {
+    AppendShown(line, path.empty() ? std::string_view("/") : path);
+}
+
+void AppendMapping(std::string& line, const WalkFact& fact) {
+    if (fact.drive == 0 || fact.driveSource.empty()) return;
+    line += " (";
+    line += fact.drive;
+    line += ": is ";
+    AppendHostPath(line, fact.driveFolder);
+    line += ' ';
+    line += fact.driveSource;
+    line += ')';
+}
+
+// The drives in force, for a path on a drive that is none of them.
+void AppendDriveMap(std::string& line) {
+    std::string folder;
+    std::string source;
+    const char* separator = " (mapped: ";
+    for (std::uint8_t drive = 0; drive < 26; ++drive) {
+        if (!host::DescribeDrive(drive, folder, source)) continue;
+        line += separator;
+        separator = ", ";
+        line += static_cast<char>('A' + drive);
+        line += ": is ";
+        AppendHostPath(line, folder);
+        if (!source.empty()) {
+            line += ' ';
+            line += source;
+        }
+    }
+    if (separator[0] == ',') line += ')';
+}
+
+void AppendWalk(std::string& line, const WalkFact& fact) {
+    switch (fact.kind) {
+        case WalkKind::None:
+            return;
+        case WalkKind::Resolved:
+            AppendHostPath(line, fact.path);
+            break;
+        case WalkKind::Unmapped:
+            line += "drive ";
+            line += fact.drive;
+            line += ": is not mapped";
+            AppendDriveMap(line);
+            return;
+        case WalkKind::Invalid:
+            line += '"';
+            AppendShown(line, fact.component);
+            line += "\" is not a valid DOS name";
+            return;
+        case WalkKind::Missing:
+            AppendHostPath(line, fact.path);
+            line += fact.folderWanted ? " has no folder " : " has no file ";
+            AppendShown(line, fact.component);
+            break;
+        case WalkKind::NotAFolder:
+            AppendHostPath(line, fact.path);
+            line += " is not a folder";
+            break;
+        case WalkKind::Refused:
+            if (!fact.path.empty()) {
+                AppendShown(line, fact.path);
+                line += ": ";
+            }
+            AppendShown(line, fact.reason);
+            break;
+    }
+    AppendMapping(line, fact);
+}
+
+// The fact that explains a failure: the latest one recorded after its mark.
+void AppendExplanation(std::string& line, std::uint32_t mark) {
+    const bool walkCounts = state.walk.kind != WalkKind::None && state.walk.serial > mark;
+    const bool findingCounts = !state.finding.text.empty() && state.finding.serial > mark;
+    if (findingCounts && (!walkCounts || state.finding.serial > state.walk.serial)) {
+        line += ": ";
+        AppendShown(line, state.finding.text);
+    } else if (walkCounts) {
+        line += ": ";
+        AppendWalk(line, state.walk);
+    }
+}
+
+void AppendLine(std::string& out, std::string_view text) {
+    out += Prefix;
+    out += text;
+    out += '\n';
+}
+
+void AppendWarnings(std::string& out) {
+    if (state.sysPathsNotFound) {
+        AppendLine(out, "SYSPATHS.CFG not found; looked for, in this order:");
+        for (const SearchedPlace& place : state.searched) {
+            std::string line = "  ";
+            AppendShown(line, place.dosPlace);
+            line += ": ";
+            line += place.found;
+            AppendLine(out, line);
+        }
+        AppendLine(out,
+                   "  a run looks in its working folder first: from cron or a service, change to "
+                   "the host's folder before starting it");
+    }
+    for (const std::string& warning : state.driveWarnings) AppendLine(out, warning);
+    for (const std::string& warning : state.folderWarnings) AppendLine(out, warning);
+    if (state.databasesNamed > 0 && state.databasesFound == 0) {
+        std::string line = "warning: ZORBU.CFG names " + std::to_string(state.databasesNamed) +
+                           (state.databasesNamed == 1 ? " database" : " databases") +
+                           " and none was found (is DatabaseDir right?); the first, ";
+        AppendShown(line, state.firstMissingDatabase);
+        line += ": ";
+        line += state.firstMissingFound;
+        AppendLine(out, line);
+    }
+}
+
+void Write(const std::string& out) {
+    if (!out.empty()) host::WriteStandardError(out);
+}
+
+}  // namespace
+
+void NoteWalkStart(char drive, std::string_view folder, std::string_view source) {
+    NewFact(WalkKind::None, "");
+    state.walk.drive = drive;
+    state.walk.driveFolder.assign(folder);
+    state.walk.driveSource.assign(source);
+}
+
+void NoteUnmappedDrive(char drive) {
+    NewFact(WalkKind::Unmapped, "");
+    state.walk.drive = drive;
+    state.walk.driveSource.clear();
+}
+
+void NoteInvalidName(std::string_view component) {
+    NewFact(WalkKind::Invalid, "");
+    state.walk.component.assign(component);
+}
+
+void NoteMissingComponent(std::string_view hostFolder, std::string_view component,
+                          bool folderWanted) {
+    NewFact(WalkKind::Missing, hostFolder);
+    state.walk.component.assign(component);
+    state.walk.folderWanted = folderWanted;
+}
+
+void NoteNotAFolder(std::string_view hostPath) {
+    NewFact(WalkKind::NotAFolder, hostPath);
+}
+
+void NoteRefusal(std::string_view hostPath, std::string_view reason) {
+    NewFact(WalkKind::Refused, hostPath);
+    state.walk.reason.assign(reason);
+    // A refusal on an open file names no path, and no drive was walked for it.
+    if (hostPath.empty()) state.walk.drive = 0;
+}
+
+void NoteResolved(std::string_view hostPath) {
+    NewFact(WalkKind::Resolved, hostPath);
+}
+
+void NoteUnreadableFolder(std::string_view hostFolder, std::string_view reason) {
+    NoteRefusal(hostFolder, reason);
+    for (const std::string& folder : state.unreadableFolders) {
+        if (folder == hostFolder) return;
+    }
+    if (state.unreadableFolders.size() >= MaxFolderWarnings) return;
+    state.unreadableFolders.emplace_back(hostFolder);
+    std::string line = "warning: cannot read folder ";
+    AppendHostPath(line, hostFolder);
+    line += ": ";
+    AppendShown(line, reason);
+    line += "; a name looked up in it counts as not found";
+    state.folderWarnings.push_back(std::move(line));
+}
+
+void NoteUnusableDriveVariable(std::string_view name, std::string_view value, std::string_view why,
+                               std::string_view leaves) {
+    std::string line = "warning: ";
+    AppendShown(line, name);
+    line += '=';
+    AppendShown(line, value);
+    line += " is not used: ";
+    line += why;
+    line += "; ";
+    line += leaves;
+    state.driveWarnings.push_back(std::move(line));
+}
+
+void ForgetDriveVariables() {
+    state.driveWarnings.clear();
+}
+
+std::uint32_t Mark() {
+    return state.serial;
+}
+
+void NoteFailedOperation(Operation operation, std::string_view dosName, std::uint16_t number,
+                         std::uint32_t mark) {
+    state.failure.noted = true;
+    state.failure.operation = operation;
+    state.failure.dosName.assign(dosName.substr(0, dosName.find('\0')));
+    state.failure.number = number;
+    state.failure.mark = mark;
+}
+
+void NoteFinding(std::string_view text) {
+    state.finding.serial = NextSerial();
+    state.finding.text.assign(text);
+}
+
+void NoteSearchedPlace(std::string_view dosPlace) {
+    state.searched.push_back({std::string(dosPlace), DescribeLastWalk()});
+}
+
+void NoteSysPathsNotFound() {
+    state.sysPathsNotFound = true;
+}
+
+void NoteMissingDatabase(std::string_view dosPath) {
+    if (!state.firstMissingDatabase.empty()) return;
+    state.firstMissingDatabase.assign(dosPath);
+    state.firstMissingFound = DescribeLastWalk();
+}
+
+void NoteDatabaseCount(std::uint32_t named, std::uint32_t found) {
+    state.databasesNamed = named;
+    state.databasesFound = found;
+}
+
+std::string DescribeLastWalk() {
+    std::string text;
+    if (state.walk.kind == WalkKind::Resolved) {
+        AppendHostPath(text, state.walk.path);
+        text += " exists";
+        AppendMapping(text, state.walk);
+    } else {
+        AppendWalk(text, state.walk);
+    }
+    return text;
+}
+
+std::string DescribeStop(std::uint16_t number) {
+    std::string line = "error " + std::to_string(number) + " (";
+    line += DosErrorMeaning(number);
+    line += ')';
+    if (!state.failure.noted || state.failure.number != number) return line;
+    line += ' ';
+    line += OperationWord(state.failure.operation);
+    line += ' ';
+    AppendShown(line, state.failure.dosName);
+    AppendExplanation(line, state.failure.mark);
+    return line;
+}
+
+void WriteStopNotes(std::uint16_t number) {
+    std::string out;
+    AppendLine(out, DescribeStop(number));
+    AppendWarnings(out);
+    Write(out);
+}
+
+void WriteEndNotes() {
+    std::string out;
+    AppendWarnings(out);
+    Write(out);
+}
+
+std::string_view DosErrorMeaning(std::uint16_t number) {
+    switch (number) {
+        case 2:
+            return "file not found";
+        case 3:
+            return "path not found";
+        case 4:
+            return "too many open files";
+        case 5:
+            return "access denied";
+        case 8:
+            return "insufficient memory";
+        case 100:
+            return "disk read error";
+        case 101:
+            return "disk write error";
+        case 103:
+            return "file not open";
+        case 104:
+            return "file not open for input";
+        case 105:
+            return "file not open for output";
+        case 150:
+            return "write-protected disk";
+        case 151:
+            return "unknown unit";
+        case 152:
+            return "drive not ready";
+        case 153:
+            return "unknown command";
+        case 154:
+            return "data error";
+        case 155:
+            return "bad request structure length";
+        case 156:
+            return "seek error";
+        case 157:
+            return "unknown media type";
+        case 158:
+            return "sector not found";
+        case 159:
+            return "printer out of paper";
+        case 160:
+            return "write fault";
+        case 161:
+            return "read fault";
+        case 162:
+            return "general failure";
+        case 163:
+            return "sharing violation";
+        case 164:
+            return "lock violation";
+        case 165:
+            return "invalid disk change";
+        case 201:
+            return "range check";
+        default:
+            return number > 150 && number <= 181 ? "device error" : "system error";
+    }
+}
+
+void AppendShown(std::string& line, std::string_view bytes) {
+    static constexpr char digits[] = "0123456789abcdef";
+    for (const char byte : bytes) {
+        const auto value = static_cast<unsigned char>(byte);
+        if (value >= 0x20 && value < 0x7F) {
+            line += byte;
+        } else {
+            line += "\\x";
+            line += digits[value >> 4];
+            line += digits[value & 0xF];
+        }
+    }
+}
+
+void ResetForTesting() {
+    state = NoteState{};
+}
+
+}  // namespace notes

@@ -1,0 +1,84 @@
+// What the operator is told on standard error: the reason for a stop and the warnings about a
+// setup. Facts are recorded where they arise (the path walk, the file services, the run); the
+// lines are made and written here, as the run ends.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace notes {
+
+// ---- Facts of the host ---------------------------------------------------------------------
+// The host layer records what it met while resolving a path or serving a file. Each walk
+// starts afresh: the last one's facts are the ones a failure that follows it is explained by.
+
+// A walk began on this drive ('C'), whose host folder is folder; source says where the mapping
+// comes from ("DOSDRIVE_C", or why it is the default), empty where the system keeps drives.
+void NoteWalkStart(char drive, std::string_view folder, std::string_view source);
+// The drive of the path is not mapped.
+void NoteUnmappedDrive(char drive);
+// The path holds a name DOS cannot spell.
+void NoteInvalidName(std::string_view component);
+// The host folder reached holds no entry of this name; folderWanted when the path went on.
+void NoteMissingComponent(std::string_view hostFolder, std::string_view component,
+                          bool folderWanted);
+// The entry at hostPath is in the way of a folder.
+void NoteNotAFolder(std::string_view hostPath);
+// The host path reached refused, for the reason given (the host's words, or a rule's).
+void NoteRefusal(std::string_view hostPath, std::string_view reason);
+// The walk reached hostPath, which exists (or, as the last component, is to be made).
+void NoteResolved(std::string_view hostPath);
+// A folder could not be read while a name was looked up in it: a warning, once per folder,
+// and the walk's fact.
+void NoteUnreadableFolder(std::string_view hostFolder, std::string_view reason);
+// A DOSDRIVE_ variable that maps nothing: why, and what it leaves.
+void NoteUnusableDriveVariable(std::string_view name, std::string_view value, std::string_view why,
+                               std::string_view leaves);
+// Forgets the warnings about drive variables, as they are read again.
+void ForgetDriveVariables();
+
+// ---- Facts of the file layer ----------------------------------------------------------------
+
+enum class Operation : std::uint8_t { Opening, Creating, Reading, Writing, Closing };
+
+// A mark taken before a host call: facts recorded after it belong to that call.
+std::uint32_t Mark();
+// A file operation failed with this number; facts recorded since the mark explain it.
+void NoteFailedOperation(Operation operation, std::string_view dosName, std::uint16_t number,
+                         std::uint32_t mark);
+// What was found where no host call failed ("it holds 212 bytes, a record is 360").
+void NoteFinding(std::string_view text);
+
+// ---- Facts of the run -----------------------------------------------------------------------
+
+// Where a file was looked for: the place in DOS form, with what the walk just found there.
+void NoteSearchedPlace(std::string_view dosPlace);
+// The search for SYSPATHS.CFG found nothing; the places noted are listed.
+void NoteSysPathsNotFound();
+// A database ZORBU.CFG names was not found at dosPath; the walk just made tells why.
+void NoteMissingDatabase(std::string_view dosPath);
+// ZORBU.CFG named this many databases and this many were found.
+void NoteDatabaseCount(std::uint32_t named, std::uint32_t found);
+
+// ---- Writing --------------------------------------------------------------------------------
+
+// The lines for a stop with this number, then the warnings; after the stop line.
+void WriteStopNotes(std::uint16_t number);
+// The warnings alone, at any other end.
+void WriteEndNotes();
+
+// The last walk's result in words, for a report: the host path reached, or why none was.
+std::string DescribeLastWalk();
+// The stop as one line's text, without "zorbu: " ("error 3 (path not found) creating X: ...").
+std::string DescribeStop(std::uint16_t number);
+
+// The design's meaning of a DOS error number ("path not found").
+std::string_view DosErrorMeaning(std::uint16_t number);
+// The bytes as the operator may see them: printable ASCII as it is, every other byte \xNN.
+void AppendShown(std::string& line, std::string_view bytes);
+
+// Back to a fresh start, for tests that run many walks in one process.
+void ResetForTesting();
+
+}  // namespace notes
