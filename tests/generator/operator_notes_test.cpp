@@ -1,0 +1,260 @@
+// What the operator is told on standard error, on the real binary in a real tree: the reason
+// for each stop beside an unchanged stop line and unchanged files, the warnings of a run that
+// ends with 0, nothing at all on a sound run, and names shown escaped.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fixtures/host_records.h"
+#include "fixtures/sample_host.h"
+#include "tests/support/test_host.h"
+#include "tests/support/tree_snapshot.h"
+#include "tests/support/zorbu_host.h"
+
+namespace {
+
+using namespace testing_support;
+
+// The sample tree: SYSPATHS.CFG, ZORBU.TXT, ZORBU.CFG and two databases under C:\BBS.
+void WriteSample(const ZorbuHost& host) {
+    fixtures::WriteSampleHost(host.Root());
+}
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+std::string FirstLine(const std::string& text) {
+    return text.substr(0, text.find('\n'));
+}
+
+struct StopCase {
+    std::string comment;
+    std::function<void(const ZorbuHost&)> setup;
+    // The environment the run gets, from the host's usual one.
+    std::function<void(const ZorbuHost&, std::map<std::string, std::string>&)> environment;
+    int status;
+    std::string dosName;  // as the stop line's reason names it
+    std::string operation;
+    // The reason on a POSIX host, with the tree's root written as {root}; the Windows host
+    // gives the system's own words.
+    std::string posixReason;
+    bool created;  // FREEDL.TXT exists afterwards
+    std::optional<long> fileSizeLimit = {};
+};
+
+std::string WithRoot(std::string text, const std::string& root) {
+    const std::string mark = "{root}";
+    for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark)) {
+        text.replace(at, mark.size(), root);
+    }
+    return text;
+}
+
+std::vector<StopCase> StopCases() {
+    const auto same = [](const ZorbuHost&, std::map<std::string, std::string>&) {};
+    return {
+        {"ListDir names no folder",
+         [](const ZorbuHost& host) {
+             std::filesystem::rename(host.Path("bbs/text"), host.Path("bbs/txt"));
+         },
+         same, 3, "C:\\BBS\\TEXT\\FREEDL.TXT", "creating",
+         "{root}/bbs has no folder TEXT (C: is {root} from DOSDRIVE_C)", false},
+        {"DOSDRIVE_C one level too high", [](const ZorbuHost&) {},
+         [](const ZorbuHost& host, std::map<std::string, std::string>& environment) {
+             environment["DOSDRIVE_C"] = host.Path("..");
+         },
+         3, "C:\\BBS\\TEXT\\FREEDL.TXT", "creating", "has no folder BBS", false},
+        {"the drive of ListDir is not mapped", [](const ZorbuHost&) {},
+         [](const ZorbuHost& host, std::map<std::string, std::string>& environment) {
+             environment.erase("DOSDRIVE_C");
+             environment["DOSDRIVE_D"] = host.Root();
+         },
+         3, "C:\\BBS\\TEXT\\FREEDL.TXT", "creating",
+         "drive C: is not mapped (mapped: D: is {root} from DOSDRIVE_D", false},
+        {"a read-only database",
+         [](const ZorbuHost& host) { host.MakeReadOnly("bbs/data/games.dat"); }, same, 5,
+         "C:\\BBS\\DATA\\GAMES.DAT", "opening",
+         "{root}/bbs/data/games.dat: it is read-only (no write permission bit)", true},
+        {"a short SYSPATHS.CFG",
+         [](const ZorbuHost& host) {
+             host.WriteFile("bbs/syspaths.cfg",
+                            fixtures::SysPathsRecord("C:\\BBS", "C:\\BBS\\TEXT", "C:\\BBS\\DATA")
+                                .substr(0, 212));
+         },
+         same, 100, "C:\\BBS\\SYSPATHS.CFG", "reading", "it holds 212 bytes, a record is 360",
+         false},
+        {"a full disk",
+         [](const ZorbuHost& host) {
+             std::vector<std::string> names(40, "abcdefgh.zip");
+             host.WriteDatabase("bbs/data/games.dat", names);
+         },
+         same, 101, "C:\\BBS\\TEXT\\FREEDL.TXT", "writing", std::strerror(EFBIG), true, 256},
+    };
+}
+
+std::string StopReasonPrefix(const StopCase& c) {
+    return "zorbu: error " + std::to_string(c.status) + " (";
+}
+
+}  // namespace
+
+TEST(OperatorNotes, EachStopSaysWhyBesideTheSameStopLineAndFiles) {
+    for (const StopCase& c : StopCases()) {
+        SCOPED_TRACE(c.comment);
+        if (c.fileSizeLimit && WindowsTestHost()) continue;  // no file-size limit to set there
+        ZorbuHost host;
+        WriteSample(host);
+        c.setup(host);
+        auto environment = host.Environment();
+        c.environment(host, environment);
+        const TreeSnapshot before = TakeSnapshot(host.Root());
+        const auto result = host.Run(environment, "bbs", c.fileSizeLimit);
+        EXPECT_EQ(result.exitStatus, c.status);
+        EXPECT_TRUE(IsStopLine(result.standardOutput, c.status)) << result.standardOutput;
+        const std::string reason = FirstLine(result.standardError);
+        EXPECT_EQ(reason.rfind(StopReasonPrefix(c), 0), 0u) << reason;
+        EXPECT_TRUE(Contains(reason, ") " + c.operation + " " + c.dosName + ": ")) << reason;
+        if (!WindowsTestHost()) {
+            EXPECT_TRUE(Contains(reason, WithRoot(c.posixReason, host.Root()))) << reason;
+        }
+        EXPECT_EQ(HostFileExists(host.Path("bbs/text/FREEDL.TXT")), c.created);
+        EXPECT_EQ(SnapshotDifferences(before, TakeSnapshot(host.Root()),
+                                      {"bbs/text/FREEDL.TXT", ".wine", "windows"}),
+                  "");
+    }
+}
+
+TEST(OperatorNotes, ASoundRunWritesNothingOnStandardError) {
+    ZorbuHost host;
+    WriteSample(host);
+    const auto result = host.Run();
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.standardOutput, "");
+    EXPECT_EQ(result.standardError, "");
+    EXPECT_EQ(ReadHostFile(host.Path("bbs/text/FREEDL.TXT")), fixtures::SampleHostList());
+}
+
+TEST(OperatorNotes, AnEscapeByteInANameReachesStandardErrorAsText) {
+    ZorbuHost host;
+    WriteSample(host);
+    host.WriteSysPaths("C:\\BBS", "C:\\BBS\\T\x1b[2JX", "C:\\BBS\\DATA");
+    const auto result = host.Run();
+    EXPECT_EQ(result.exitStatus, 3);
+    EXPECT_TRUE(Contains(result.standardError, "C:\\BBS\\T\\x1b[2JX\\FREEDL.TXT"))
+        << result.standardError;
+    EXPECT_FALSE(Contains(result.standardError, "\x1b"));
+}
+
+TEST(OperatorNotes, ARunThatEndsWith0WarnsOfWhatLooksWrong) {
+    {
+        SCOPED_TRACE("DatabaseDir names no folder: every database is missing");
+        ZorbuHost host;
+        WriteSample(host);
+        host.WriteSysPaths("C:\\BBS", "C:\\BBS\\TEXT", "C:\\BBS\\DATTA");
+        const auto result = host.Run();
+        EXPECT_EQ(result.exitStatus, 0);
+        EXPECT_EQ(result.standardOutput, "");
+        EXPECT_TRUE(Contains(result.standardError,
+                             "zorbu: warning: ZORBU.CFG names 3 databases and none was found"))
+            << result.standardError;
+        EXPECT_TRUE(Contains(result.standardError, "C:\\BBS\\DATTA\\GAMES.DAT"));
+        if (!WindowsTestHost()) {
+            EXPECT_TRUE(Contains(result.standardError, host.Path("bbs") + " has no folder DATTA"))
+                << result.standardError;
+        }
+    }
+    {
+        SCOPED_TRACE("one database missing of three is normal");
+        ZorbuHost host;
+        WriteSample(host);
+        const auto result = host.Run();
+        EXPECT_EQ(result.standardError, "");
+    }
+    {
+        SCOPED_TRACE("SYSPATHS.CFG not found: every place searched, in order");
+        ZorbuHost host;
+        host.MakeFolder("bbs");
+        auto environment = host.Environment();
+        environment["PATH"] = host.Path("bin");
+        const auto result = host.Run(environment);
+        EXPECT_EQ(result.exitStatus, 0);
+        const std::string& notes = result.standardError;
+        const std::size_t first = notes.find("zorbu:   SYSPATHS.CFG: ");
+        const std::size_t second = notes.find("zorbu:   .\\SYSPATHS.CFG: ");
+        const std::size_t third = notes.find("zorbu:   C:\\bin\\SYSPATHS.CFG: ");
+        EXPECT_NE(first, std::string::npos) << notes;
+        EXPECT_LT(first, second) << notes;
+        if (!WindowsTestHost()) {
+            EXPECT_TRUE(Contains(notes, host.Path("bbs") + " has no file SYSPATHS.CFG (C: is " +
+                                            host.Root() + " from DOSDRIVE_C)"))
+                << notes;
+            EXPECT_TRUE(Contains(notes, host.Root() + " has no folder bin")) << notes;
+        }
+        EXPECT_LT(second, third) << notes;
+    }
+}
+
+TEST(OperatorNotes, UnusableDriveVariablesAreNamedWhateverTheRunDoes) {
+    if (WindowsTestHost()) GTEST_SKIP() << "Windows keeps its own drives";
+    ZorbuHost host;
+    WriteSample(host);
+    auto environment = host.Environment();
+    environment["DOSDRIVE_D"] = "srv/bbs";
+    environment["DOSDRIVE_E"] = "";
+    environment["DOSDRIVE_F"] = host.Path("bbs/syspaths.cfg");
+    environment["DOSDRIVE_c"] = "/";
+    const auto result = host.Run(environment);
+    EXPECT_EQ(result.exitStatus, 0);
+    const std::string& notes = result.standardError;
+    EXPECT_TRUE(Contains(notes, "zorbu: warning: DOSDRIVE_D=srv/bbs is not used: it is relative"))
+        << notes;
+    EXPECT_TRUE(Contains(notes, "zorbu: warning: DOSDRIVE_E= is not used: it is empty")) << notes;
+    EXPECT_TRUE(Contains(
+        notes, "DOSDRIVE_F=" + host.Path("bbs/syspaths.cfg") + " is not used: it is not a folder"))
+        << notes;
+    EXPECT_TRUE(Contains(notes, "DOSDRIVE_c=/ is not used: its name is not DOSDRIVE_ and a letter"))
+        << notes;
+}
+
+TEST(OperatorNotes, AFolderThatCannotBeReadIsNamedOnce) {
+    if (WindowsTestHost()) GTEST_SKIP() << "POSIX permissions";
+    if (geteuid() == 0 && access("/usr/bin/setpriv", X_OK) != 0) {
+        GTEST_SKIP() << "root reads every folder, and setpriv is missing";
+    }
+    ZorbuHost host;
+    WriteSample(host);
+    // Databases named in another case than the files: each lookup has to list the folder.
+    host.WriteFile("bbs/zorbu.cfg", "Games\r\nUtils\r\nOld\r\n");
+    ProgramRun run;
+    run.program = ZorbuBinary();
+    if (geteuid() == 0) {
+        // The tree becomes the user the run takes on.
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(host.Root())) {
+            EXPECT_EQ(lchown(entry.path().c_str(), 65534, 65534), 0);
+        }
+        EXPECT_EQ(chown(host.Root().c_str(), 65534, 65534), 0);
+        run.program = "/usr/bin/setpriv";
+        run.arguments = {"--reuid=65534", "--regid=65534", "--clear-groups", ZorbuBinary()};
+    }
+    chmod(host.Path("bbs/data").c_str(), 0311);  // searchable, not listable
+    run.environment = host.Environment();
+    run.workingFolder = host.Path("bbs");
+    const auto result = RunProgram(run);
+    EXPECT_EQ(result.exitStatus, 0) << result.standardOutput;
+    const std::string warning = "zorbu: warning: cannot read folder " + host.Path("bbs/data") +
+                                ": " + std::strerror(EACCES);
+    const std::size_t at = result.standardError.find(warning);
+    EXPECT_NE(at, std::string::npos) << result.standardError;
+    EXPECT_EQ(result.standardError.find(warning, at + 1), std::string::npos) << "said twice";
+}
