@@ -1,10 +1,13 @@
 // The run on the real binary: finding and loading SYSPATHS.CFG, creating FREEDL.TXT, the
 // exit statuses and the stop line.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
 #include "fixtures/host_records.h"
+#include "tests/support/test_host.h"
 #include "tests/support/zorbu_host.h"
 
 using testing_support::HostFileExists;
@@ -156,4 +159,48 @@ TEST(Run, TheStopLineGoesToStandardOutputWhenItIsAFile) {
     EXPECT_EQ(result.exitStatus, 3);
     EXPECT_EQ(result.standardOutput, "");
     EXPECT_TRUE(IsStopLine(ReadHostFile(host.Path("bbs/stop.txt")), 3));
+}
+
+TEST(Run, AHardLinkedListIsRefusedWhereOthersMayWriteItsFolder) {
+    if (testing_support::WindowsTestHost()) GTEST_SKIP() << "POSIX folder permissions";
+    struct Case {
+        mode_t folderMode;
+        bool otherOwner;
+        int status;
+        std::string comment;
+    };
+    const Case cases[] = {
+        {0755, false, 0, "a folder only the running user writes: the sysop's own link"},
+        {0775, false, 5, "its group may write the folder"},
+        {0757, false, 5, "anyone may write the folder"},
+        {0755, true, 5, "another user owns the folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.comment);
+        if (c.otherOwner && geteuid() != 0) continue;  // only root can give a folder away
+        ZorbuHost host;
+        WriteQuietHost(host);
+        host.WriteFile("bbs/text/zorbu.txt", "a.zip\r\n");
+        host.WriteFile("secret.txt", "kept\r\n");
+        ASSERT_EQ(link(host.Path("secret.txt").c_str(), host.Path("bbs/text/FREEDL.TXT").c_str()),
+                  0);
+        ASSERT_EQ(chmod(host.Path("bbs/text").c_str(), c.folderMode), 0);
+        if (c.otherOwner) {
+            ASSERT_EQ(chown(host.Path("bbs/text").c_str(), 65534, 65534), 0);
+        }
+        const auto result = host.Run();
+        EXPECT_EQ(result.exitStatus, c.status);
+        if (c.status == 0) {
+            EXPECT_EQ(ReadHostFile(host.Path("secret.txt")), "A.ZIP\r\n") << "written as before";
+            EXPECT_EQ(result.standardError, "");
+        } else {
+            EXPECT_TRUE(IsStopLine(result.standardOutput, 5)) << result.standardOutput;
+            EXPECT_EQ(ReadHostFile(host.Path("secret.txt")), "kept\r\n");
+            EXPECT_NE(result.standardError.find("creating C:\\BBS\\TEXT\\FREEDL.TXT: " +
+                                                host.Path("bbs/text/FREEDL.TXT") +
+                                                ": it has 2 hard links"),
+                      std::string::npos)
+                << result.standardError;
+        }
+    }
 }
