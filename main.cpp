@@ -1,9 +1,22 @@
 // zorbu: builds FREEDL.TXT, the host's list of files callers may download free.
-// It takes no arguments and asks nothing; arguments given are ignored.
+// The job takes no arguments; --help, --version and --check are answered, the rest ignored.
+#include "generator/arguments.h"
+#include "generator/check_report.h"
 #include "generator/run.h"
 #include "platform/host_services.h"
 
-int main() {
+int main(int count, char** arguments) {
     host::StartProcess();
+    switch (ChooseAnswer(count, arguments)) {
+        case Answer::Help:
+            AnswerHelp();
+        case Answer::Version:
+            AnswerVersion();
+        case Answer::Check:
+            StartCheck();
+            break;
+        case Answer::Run:
+            break;
+    }
     RunGenerator();
 }

@@ -12,6 +12,7 @@ DosError IoStatus = DosError::None;
 namespace {
 
 EndHook endHook = nullptr;
+CheckEnd checkEnd = nullptr;
 
 void RunEndHook() {
     // Taken before it runs, so an end reached from inside the hook does not run it twice.
@@ -58,6 +59,7 @@ SiteText FormatCheckSite(CheckSite site) {
 
 void RunErrorAt(std::uint16_t number, CheckSite site) {
     RunEndHook();
+    if (checkEnd != nullptr) checkEnd(number, true);
     const std::uint8_t low = static_cast<std::uint8_t>(number & 0xFFu);
     char line[] = "Runtime error 000 at XXXX:XXXX.\r\n";
     line[14] = static_cast<char>('0' + low / 100);
@@ -73,8 +75,13 @@ void SetEndHook(EndHook hook) {
     endHook = hook;
 }
 
+void SetCheckEnd(CheckEnd end) {
+    checkEnd = end;
+}
+
 void EndProgram(std::uint8_t status) {
     RunEndHook();
+    if (checkEnd != nullptr) checkEnd(status, false);
     notes::WriteEndNotes();
     host::EndProcess(status);
 }

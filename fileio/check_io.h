@@ -47,3 +47,8 @@ SiteText FormatCheckSite(CheckSite site);
 using EndHook = void (*)();
 void SetEndHook(EndHook hook);
 [[noreturn]] void EndProgram(std::uint8_t status);
+
+// A run that only checks ends in its report instead: called after the end hook with the stop's
+// number (stopped) or the end's status, in place of the stop line and the notes. Never returns.
+using CheckEnd = void (*)(std::uint16_t number, bool stopped);
+void SetCheckEnd(CheckEnd end);

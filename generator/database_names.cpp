@@ -5,6 +5,7 @@
 #include "fileio/record_file.h"
 #include "fileio/search_file.h"
 #include "fileio/text_file.h"
+#include "generator/check_report.h"
 #include "generator/run_state.h"
 #include "generator/show_status.h"
 #include "platform/operator_notes.h"
@@ -55,16 +56,21 @@ void CopyDatabaseNames() {
         if (atEnd) break;
         Generator.Line = ReadLine(Generator.ZorbuCfgFile);
         CheckIo();
+        CheckLineRead(Generator.ZorbuCfgFile);
         const ShortText name = TrimRight(Generator.Line);
         if (!name.Empty()) ++DatabasesNamed;
         if (!FitsAsDatabase(name)) continue;
         if (SearchFile(name + ".DAT", DatabaseDir()).Empty()) {
-            // The search's last walk was the one in DatabaseDir.
-            if (!name.Empty())
-                notes::NoteMissingDatabase((DatabaseDir() + "\\" + name + ".DAT").View());
+            if (!name.Empty()) {
+                // The search's last walk was the one in DatabaseDir.
+                const ShortText wanted = DatabaseDir() + "\\" + name + ".DAT";
+                notes::NoteMissingDatabase(wanted.View());
+                CheckDatabasePassedOver(name, wanted);
+            }
             continue;
         }
         ++DatabasesFound;
+        CheckDatabaseFound();
         // Always the database in DatabaseDir, whatever the existence test found.
         const ShortText path = UpperCase(DatabaseDir() + "\\" + name + ".DAT");
         ShowStatus(path + Replicate(20, ' '));

@@ -6,6 +6,7 @@
 #include "fileio/expand_path.h"
 #include "fileio/search_file.h"
 #include "fileio/text_file.h"
+#include "generator/check_report.h"
 #include "generator/run_state.h"
 #include "generator/show_status.h"
 
@@ -28,6 +29,7 @@ void CopyExtraNames() {
         if (atEnd) break;
         Generator.Line = ReadLine(ExtraNamesFile);
         CheckIo();
+        CheckLineRead(ExtraNamesFile);
         const ShortText name = TrimRight(Generator.Line);
         if (name.Empty()) continue;
         // Upper-casing leaves spaces as they are, so trimming first gives the same name.

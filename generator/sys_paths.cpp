@@ -7,6 +7,7 @@
 #include "fileio/expand_path.h"
 #include "fileio/record_file.h"
 #include "fileio/search_file.h"
+#include "generator/check_report.h"
 #include "generator/run_state.h"
 #include "platform/operator_notes.h"
 
@@ -27,10 +28,12 @@ void ReadSysPaths() {
         WriteLineEnd();
         EndProgram(0);
     }
-    OpenRecordFile(SysPathsFile, ExpandPath(found), sizeof(SysPathsRecord));
+    const ShortText path = ExpandPath(found);
+    OpenRecordFile(SysPathsFile, path, sizeof(SysPathsRecord));
     CheckIo();
     ReadRecord(SysPathsFile, &Generator.SysPaths);
     CheckIo();
     CloseRecordFile(SysPathsFile);
     CheckIo();
+    CheckSysPathsLoaded(path);
 }

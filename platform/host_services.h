@@ -68,6 +68,11 @@ DosError OpenFile(std::string_view dosPath, Access access, Handle& handle);
 // through a symbolic link.
 DosError CreateFile(std::string_view dosPath, Handle& handle);
 
+// From now on CreateFile applies every refusal it would and makes, cuts and locks nothing
+// (its folder must still take a new file), and WriteFile writes nothing, as if all was taken:
+// a run that only checks. Opens and reads are as always.
+void CreateAndWriteNothing();
+
 // Reads up to count bytes; got is 0 at the end of the file, which is no error.
 DosError ReadFile(Handle handle, void* buffer, std::size_t count, std::size_t& got);
 
@@ -94,6 +99,9 @@ struct DisplaySize {
     // The colours of the cell under the cursor, where the display can tell; 7 on 0 elsewhere.
     ColourPair Colours;
 };
+
+// From now on OpenDisplay gives the in-memory screen, whatever terminal there is.
+void KeepDisplayHidden();
 
 // Takes over the terminal (or an in-memory screen nobody sees) and starts watching the break
 // key. Returns the screen's size, at most 255 by 255, and the colours under the cursor.

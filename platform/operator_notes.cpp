@@ -324,6 +324,10 @@ void NoteSysPathsNotFound() {
     state.sysPathsNotFound = true;
 }
 
+bool SysPathsWereNotFound() {
+    return state.sysPathsNotFound;
+}
+
 void NoteMissingDatabase(std::string_view dosPath) {
     if (!state.firstMissingDatabase.empty()) return;
     state.firstMissingDatabase.assign(dosPath);

@@ -56,6 +56,7 @@ void NoteFinding(std::string_view text);
 void NoteSearchedPlace(std::string_view dosPlace);
 // The search for SYSPATHS.CFG found nothing; the places noted are listed.
 void NoteSysPathsNotFound();
+bool SysPathsWereNotFound();
 // A database ZORBU.CFG names was not found at dosPath; the walk just made tells why.
 void NoteMissingDatabase(std::string_view dosPath);
 // ZORBU.CFG named this many databases and this many were found.

@@ -28,6 +28,7 @@ constexpr int AnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 struct DisplayState {
     bool Opened = false;
+    bool Hidden = false;    // a run that only checks draws nothing
     bool Terminal = false;  // false: the in-memory screen, nothing is sent
     posix::TerminalEnvironment Environment;
     DisplaySize Size;
@@ -124,12 +125,18 @@ int Capped(int reported) {
 
 }  // namespace
 
+void KeepDisplayHidden() {
+    display.Hidden = true;
+}
+
 DisplaySize OpenDisplay() {
     if (display.Opened) return display.Size;
     display.Opened = true;
     posix::StartBreakWatch();
     display.Environment = posix::ReadTerminalEnvironment();
-    if (!display.Environment.SmartTerminal || !posix::OpenTerminal()) return display.Size;
+    if (display.Hidden || !display.Environment.SmartTerminal || !posix::OpenTerminal()) {
+        return display.Size;
+    }
     display.Terminal = true;
 
     const posix::TerminalSize reported = posix::QueryTerminalSize();

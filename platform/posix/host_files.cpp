@@ -25,6 +25,9 @@ HostTarget target;
 // taken again, a few times at most.
 constexpr int CreateAttempts = 3;
 
+// A run that only checks: creates, cuts and writes nothing.
+bool createNothing = false;
+
 // DOS's read-only attribute: not one write permission bit. It binds root as well, whom the
 // host itself would let write.
 bool IsReadOnly(const struct stat& status) {
@@ -96,6 +99,26 @@ DosError FinishNewFile(int fd, Handle& handle) {
     return DosError::None;
 }
 
+// The host folder that holds the walk's last component.
+std::string FolderOfTarget() {
+    const std::size_t slash = target.path.rfind('/');
+    return slash == 0 || slash == std::string::npos ? std::string("/")
+                                                    : target.path.substr(0, slash);
+}
+
+// A check in place of making a new file: its folder must take one. The handle is the folder,
+// opened, so it closes like any other.
+DosError CheckNewFile(Handle& handle) {
+    const std::string folder = FolderOfTarget();
+    if (faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+        return Refused(errno, HostCall::Create);
+    }
+    const int fd = OpenRestarting(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return Refused(errno, HostCall::Create);
+    handle = fd;
+    return DosError::None;
+}
+
 // Whether a user other than the one running the program may write the folder: its owner is
 // another, or its group or others have write permission.
 bool OthersMayWrite(const struct stat& folder) {
@@ -109,9 +132,7 @@ DosError RefusePlantedHardLink(int fd) {
     struct stat status {};
     if (posix::SystemFstat(fd, &status) != 0) return Refused(errno, HostCall::Create);
     if (status.st_nlink <= 1) return DosError::None;
-    const std::size_t slash = target.path.rfind('/');
-    const std::string folder =
-        slash == 0 || slash == std::string::npos ? std::string("/") : target.path.substr(0, slash);
+    const std::string folder = FolderOfTarget();
     struct stat folderStatus {};
     if (stat(folder.c_str(), &folderStatus) != 0) return Refused(errno, HostCall::Create);
     if (!OthersMayWrite(folderStatus)) return DosError::None;
@@ -129,6 +150,10 @@ DosError FinishExistingFile(int fd, Handle& handle) {
     if (error != DosError::None) return error;
     const DosError linked = RefusePlantedHardLink(fd);
     if (linked != DosError::None) return CloseAfterFailure(fd, linked);
+    if (createNothing) {
+        handle = fd;  // open for writing, as a run would have it, and left whole
+        return DosError::None;
+    }
     while (ftruncate(fd, 0) != 0) {
         if (errno != EINTR) return CloseAfterFailure(fd, Refused(errno, HostCall::Create));
     }
@@ -179,6 +204,7 @@ DosError CreateFile(std::string_view dosPath, Handle& handle) {
         const DosError error = WalkDosPath(dosPath, LastLink::Keep, target);
         if (error != DosError::None) return error;
         if (!target.exists) {
+            if (createNothing) return CheckNewFile(handle);
             // O_EXCL: the file made here is a new one, never one a link points at.
             const int fd = OpenRestarting(target.path.c_str(),
                                           O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
@@ -202,6 +228,10 @@ DosError CreateFile(std::string_view dosPath, Handle& handle) {
     return DosError::AccessDenied;
 }
 
+void CreateAndWriteNothing() {
+    createNothing = true;
+}
+
 DosError ReadFile(Handle handle, void* buffer, std::size_t count, std::size_t& got) {
     got = 0;
     for (;;) {
@@ -216,6 +246,10 @@ DosError ReadFile(Handle handle, void* buffer, std::size_t count, std::size_t& g
 
 DosError WriteFile(Handle handle, const void* buffer, std::size_t count, std::size_t& written) {
     written = 0;
+    if (createNothing) {
+        written = count;
+        return DosError::None;
+    }
     const char* bytes = static_cast<const char*>(buffer);
     while (written < count) {
         const ssize_t put = posix::SystemWrite(handle, bytes + written, count - written);

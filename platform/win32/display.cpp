@@ -14,6 +14,7 @@ constexpr int MaxSide = 255;
 
 struct DisplayState {
     bool Opened = false;
+    bool Hidden = false;   // a run that only checks draws nothing
     bool Console = false;  // false: the in-memory screen, nothing is written
     HANDLE Output = INVALID_HANDLE_VALUE;
     HANDLE Input = INVALID_HANDLE_VALUE;
@@ -95,11 +96,15 @@ bool OpenTheConsole() {
 
 }  // namespace
 
+void KeepDisplayHidden() {
+    display.Hidden = true;
+}
+
 DisplaySize OpenDisplay() {
     if (display.Opened) return display.Size;
     display.Opened = true;
     win32::StartBreakWatch();
-    display.Console = OpenTheConsole();
+    display.Console = !display.Hidden && OpenTheConsole();
     return display.Size;
 }
 

@@ -17,6 +17,9 @@ using win32::HostCall;
 // Compatibility mode: no sharing restriction is asked for.
 constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE;
 
+// A run that only checks: creates, cuts and writes nothing.
+bool createNothing = false;
+
 // The bits DOS knows; volume labels do not exist on a Windows file system.
 constexpr DWORD DosAttributeBits = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
                                    FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DIRECTORY |
@@ -90,7 +93,26 @@ DosError CheckOpened(HANDLE opened, bool writable) {
     return DosError::None;
 }
 
+// A check in place of making a new file: the folder that would hold it must be one. The handle
+// is the null device's, so it closes like any other.
+DosError CheckNewFile(const std::string& path, Handle& handle) {
+    const std::size_t slash = path.find_last_of("\\/:");
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    const DWORD attributes = GetFileAttributesA(folder.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return LastError(HostCall::Create);
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return DosError::PathNotFound;
+    const HANDLE null = CreateFileA("NUL", GENERIC_WRITE, ShareAll, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (null == INVALID_HANDLE_VALUE) return LastError(HostCall::Create);
+    handle = HostHandle(null);
+    return DosError::None;
+}
+
 }  // namespace
+
+void CreateAndWriteNothing() {
+    createNothing = true;
+}
 
 DosError GetFileAttributes(std::string_view dosPath, std::uint8_t& attributes) {
     attributes = 0;
@@ -119,12 +141,21 @@ DosError CreateFile(std::string_view dosPath, Handle& handle) {
     const std::string path = SystemPath(dosPath);
     if (NamesDevice(path)) return DosError::AccessDenied;
     // Opened first and cut only once it is known to be a writable disk file, so a read-only
-    // file or a device is never emptied on the way to refusing it.
-    const HANDLE opened = CreateFileA(path.c_str(), GENERIC_WRITE, ShareAll, nullptr, OPEN_ALWAYS,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    // file or a device is never emptied on the way to refusing it. A check opens only what
+    // exists, and for a new file asks whether its folder is there.
+    const HANDLE opened =
+        CreateFileA(path.c_str(), GENERIC_WRITE, ShareAll, nullptr,
+                    createNothing ? OPEN_EXISTING : OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (opened == INVALID_HANDLE_VALUE && createNothing && GetLastError() == ERROR_FILE_NOT_FOUND) {
+        return CheckNewFile(path, handle);
+    }
     if (opened == INVALID_HANDLE_VALUE) return LastError(HostCall::Create);
     const DosError checked = CheckOpened(opened, true);
     if (checked != DosError::None) return checked;
+    if (createNothing) {
+        handle = HostHandle(opened);
+        return DosError::None;
+    }
     if (!SetEndOfFile(opened)) return CloseAfterFailure(opened, LastError(HostCall::Create));
     handle = HostHandle(opened);
     return DosError::None;
@@ -145,6 +176,10 @@ DosError ReadFile(Handle handle, void* buffer, std::size_t count, std::size_t& g
 
 DosError WriteFile(Handle handle, const void* buffer, std::size_t count, std::size_t& written) {
     written = 0;
+    if (createNothing) {
+        written = count;
+        return DosError::None;
+    }
     const char* bytes = static_cast<const char*>(buffer);
     while (written < count) {
         const std::size_t left = count - written;

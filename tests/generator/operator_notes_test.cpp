@@ -103,6 +103,19 @@ std::vector<StopCase> StopCases() {
     };
 }
 
+std::string_view notes_meaning(int status) {
+    switch (status) {
+        case 3:
+            return "path not found";
+        case 5:
+            return "access denied";
+        case 100:
+            return "disk read error";
+        default:
+            return "disk write error";
+    }
+}
+
 std::string StopReasonPrefix(const StopCase& c) {
     return "zorbu: error " + std::to_string(c.status) + " (";
 }
@@ -133,6 +146,54 @@ TEST(OperatorNotes, EachStopSaysWhyBesideTheSameStopLineAndFiles) {
                                       {"bbs/text/FREEDL.TXT", ".wine", "windows"}),
                   "");
     }
+}
+
+TEST(OperatorNotes, CheckNamesTheStopARunWouldMakeAndChangesNothing) {
+    for (const StopCase& c : StopCases()) {
+        SCOPED_TRACE(c.comment);
+        // A full disk shows only when the list is written, and a check writes nothing.
+        if (c.fileSizeLimit) continue;
+        ZorbuHost host;
+        WriteSample(host);
+        c.setup(host);
+        auto environment = host.Environment();
+        c.environment(host, environment);
+        const TreeSnapshot before = TakeSnapshot(host.Root());
+        ProgramRun run;
+        run.program = ZorbuBinary();
+        run.arguments = {"--check"};
+        run.environment = environment;
+        run.workingFolder = host.Path("bbs");
+        const auto result = RunProgram(run);
+        EXPECT_EQ(result.exitStatus, 1);
+        EXPECT_TRUE(Contains(result.standardOutput,
+                             "check: a run would stop with error " + std::to_string(c.status) +
+                                 " (" + std::string(notes_meaning(c.status)) + ") " + c.operation +
+                                 " " + c.dosName + ": "))
+            << result.standardOutput;
+        EXPECT_EQ(SnapshotDifferences(before, TakeSnapshot(host.Root()), {".wine", "windows"}), "");
+    }
+}
+
+TEST(OperatorNotes, CheckOnTheSampleTreeEndsWith0AndLeavesTheOldList) {
+    ZorbuHost host;
+    WriteSample(host);
+    host.WriteFile("bbs/text/FREEDL.TXT", "OLD.ZIP\r\n");
+    const TreeSnapshot before = TakeSnapshot(host.Root());
+    ProgramRun run;
+    run.program = ZorbuBinary();
+    run.arguments = {"--check"};
+    run.environment = host.Environment();
+    run.workingFolder = host.Path("bbs");
+    const auto result = RunProgram(run);
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_TRUE(Contains(result.standardOutput,
+                         "check: a run would end with 0 and write a list of 5 names"))
+        << result.standardOutput;
+    EXPECT_TRUE(Contains(result.standardOutput, "OLD, is passed over: C:\\BBS\\DATA\\OLD.DAT"))
+        << result.standardOutput;
+    EXPECT_EQ(result.standardError, "");
+    EXPECT_EQ(SnapshotDifferences(before, TakeSnapshot(host.Root()), {".wine", "windows"}), "");
 }
 
 TEST(OperatorNotes, ASoundRunWritesNothingOnStandardError) {

@@ -1,0 +1,21 @@
+// --check: the run itself, with the screen hidden and nothing created or written, reporting on
+// standard output what it found and how a run would end. The run's own steps call the Check
+// procedures below; outside a check they do nothing.
+#pragma once
+
+#include <cstdint>
+
+#include "common/short_text.h"
+#include "fileio/text_file.h"
+
+// Turns the run that follows into a check: the host draws and writes nothing, the end of the
+// run becomes the report's last line, and the drive map is reported.
+void StartCheck();
+
+// SYSPATHS.CFG was loaded from this path: it and the three directories, in DOS and host form.
+void CheckSysPathsLoaded(const ShortText& path);
+// A line was read from the file: counted, and reported when a run cuts it.
+void CheckLineRead(const TextFile& file);
+// A ZORBU.CFG line names a database that is not found: a run passes it over.
+void CheckDatabasePassedOver(const ShortText& line, const ShortText& dosPath);
+void CheckDatabaseFound();
