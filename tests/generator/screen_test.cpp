@@ -151,6 +151,9 @@ TEST_F(ScreenTest, ZorbuTxtIsShownByItsFullPathWithTheCountBeforeIt) {
         EXPECT_EQ(Row(6), " Total Files: 0");
         ExpectStatusColours(5, 8, static_cast<int>(c.shown.size()));
         EXPECT_EQ(Row(7).substr(0, 21), "Runtime error 002 at ") << "the stop line at the cursor";
+        // The reason comes below the restored screen, never inside the drawn rows.
+        EXPECT_EQ(Row(8).rfind("zorbu: error 2 (file not found) opening C:\\BBS\\ZORBU.CFG", 0), 0u)
+            << Row(8);
     }
 }
 
