@@ -3,6 +3,8 @@
 // failure (162).
 #include "platform/win32/host_errors.h"
 
+#include "platform/win32/windows_api.h"
+
 namespace win32 {
 
 namespace {
@@ -48,6 +50,19 @@ DosError DosErrorFromWin32(std::uint32_t code, HostCall call) {
         default:
             return DosError::GeneralFailure;
     }
+}
+
+std::string HostReason(std::uint32_t code) {
+    char text[512];
+    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                  nullptr, code, 0, text, sizeof text, nullptr);
+    // The message ends in a full stop and a line end, which the operator's line has no use for.
+    while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r' ||
+                          text[length - 1] == ' ' || text[length - 1] == '.')) {
+        --length;
+    }
+    if (length == 0) return "system error " + std::to_string(code);
+    return std::string(text, length);
 }
 
 }  // namespace win32

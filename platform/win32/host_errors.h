@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/dos_error.h"
 
@@ -22,5 +23,9 @@ enum class HostCall : std::uint8_t {
 // DosError::None for a write means "stop with a short write": a full disk is told to the
 // caller by fewer bytes written, not by an error.
 DosError DosErrorFromWin32(std::uint32_t code, HostCall call);
+
+// The system's own words for a code (FormatMessage), for the operator; the code itself where
+// the system has none.
+std::string HostReason(std::uint32_t code);
 
 }  // namespace win32

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/host_services.h"
+#include "platform/operator_notes.h"
 #include "platform/win32/host_errors.h"
 #include "platform/win32/windows_api.h"
 
@@ -72,23 +73,38 @@ DosError CloseAfterFailure(HANDLE handle, DosError error) {
     return error;
 }
 
+// The system's refusal, in its own words, as its DOS number; path is empty for an open file.
+DosError Refused(std::string_view path, HostCall call) {
+    const DWORD code = GetLastError();
+    notes::NoteRefusal(path, win32::HostReason(code));
+    return DosErrorFromWin32(code, call);
+}
+
 DosError LastError(HostCall call) {
-    return DosErrorFromWin32(GetLastError(), call);
+    return Refused("", call);
+}
+
+// A refusal of DOS's own rules.
+DosError RefusedByRule(std::string_view path, const char* reason) {
+    notes::NoteRefusal(path, reason);
+    return DosError::AccessDenied;
 }
 
 // What was opened must be a disk file, and one that may be written when it is to be: the
 // system refuses a read-only file itself, except to an administrator on some hosts, whom DOS's
 // attribute binds all the same.
-DosError CheckOpened(HANDLE opened, bool writable) {
-    if (GetFileType(opened) != FILE_TYPE_DISK)
-        return CloseAfterFailure(opened, DosError::AccessDenied);
+DosError CheckOpened(HANDLE opened, bool writable, const std::string& path) {
+    if (GetFileType(opened) != FILE_TYPE_DISK) {
+        return CloseAfterFailure(opened, RefusedByRule(path, "it is not a disk file"));
+    }
     if (!writable) return DosError::None;
     BY_HANDLE_FILE_INFORMATION information{};
     if (!GetFileInformationByHandle(opened, &information)) {
-        return CloseAfterFailure(opened, LastError(HostCall::Open));
+        return CloseAfterFailure(opened, Refused(path, HostCall::Open));
     }
     if ((information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
-        return CloseAfterFailure(opened, DosError::AccessDenied);
+        return CloseAfterFailure(opened,
+                                 RefusedByRule(path, "it is read-only, and is opened for writing"));
     }
     return DosError::None;
 }
@@ -99,8 +115,11 @@ DosError CheckNewFile(const std::string& path, Handle& handle) {
     const std::size_t slash = path.find_last_of("\\/:");
     const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
     const DWORD attributes = GetFileAttributesA(folder.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return LastError(HostCall::Create);
-    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return DosError::PathNotFound;
+    if (attributes == INVALID_FILE_ATTRIBUTES) return Refused(folder, HostCall::Create);
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        notes::NoteNotAFolder(folder);
+        return DosError::PathNotFound;
+    }
     const HANDLE null = CreateFileA("NUL", GENERIC_WRITE, ShareAll, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     if (null == INVALID_HANDLE_VALUE) return LastError(HostCall::Create);
@@ -116,8 +135,10 @@ void CreateAndWriteNothing() {
 
 DosError GetFileAttributes(std::string_view dosPath, std::uint8_t& attributes) {
     attributes = 0;
-    const DWORD found = GetFileAttributesA(SystemPath(dosPath).c_str());
-    if (found == INVALID_FILE_ATTRIBUTES) return LastError(HostCall::Lookup);
+    const std::string path = SystemPath(dosPath);
+    const DWORD found = GetFileAttributesA(path.c_str());
+    if (found == INVALID_FILE_ATTRIBUTES) return Refused(path, HostCall::Lookup);
+    notes::NoteResolved(path);
     attributes = static_cast<std::uint8_t>(found & DosAttributeBits);
     return DosError::None;
 }
@@ -125,13 +146,13 @@ DosError GetFileAttributes(std::string_view dosPath, std::uint8_t& attributes) {
 DosError OpenFile(std::string_view dosPath, Access access, Handle& handle) {
     handle = -1;
     const std::string path = SystemPath(dosPath);
-    if (NamesDevice(path)) return DosError::AccessDenied;
+    if (NamesDevice(path)) return RefusedByRule(path, "it names a device, not a disk file");
     const bool writable = access == Access::ReadWrite;
     const HANDLE opened =
         CreateFileA(path.c_str(), writable ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ, ShareAll,
                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (opened == INVALID_HANDLE_VALUE) return LastError(HostCall::Open);
-    const DosError checked = CheckOpened(opened, writable);
+    if (opened == INVALID_HANDLE_VALUE) return Refused(path, HostCall::Open);
+    const DosError checked = CheckOpened(opened, writable, path);
     if (checked == DosError::None) handle = HostHandle(opened);
     return checked;
 }
@@ -139,7 +160,7 @@ DosError OpenFile(std::string_view dosPath, Access access, Handle& handle) {
 DosError CreateFile(std::string_view dosPath, Handle& handle) {
     handle = -1;
     const std::string path = SystemPath(dosPath);
-    if (NamesDevice(path)) return DosError::AccessDenied;
+    if (NamesDevice(path)) return RefusedByRule(path, "it names a device, not a disk file");
     // Opened first and cut only once it is known to be a writable disk file, so a read-only
     // file or a device is never emptied on the way to refusing it. A check opens only what
     // exists, and for a new file asks whether its folder is there.
@@ -149,14 +170,14 @@ DosError CreateFile(std::string_view dosPath, Handle& handle) {
     if (opened == INVALID_HANDLE_VALUE && createNothing && GetLastError() == ERROR_FILE_NOT_FOUND) {
         return CheckNewFile(path, handle);
     }
-    if (opened == INVALID_HANDLE_VALUE) return LastError(HostCall::Create);
-    const DosError checked = CheckOpened(opened, true);
+    if (opened == INVALID_HANDLE_VALUE) return Refused(path, HostCall::Create);
+    const DosError checked = CheckOpened(opened, true, path);
     if (checked != DosError::None) return checked;
     if (createNothing) {
         handle = HostHandle(opened);
         return DosError::None;
     }
-    if (!SetEndOfFile(opened)) return CloseAfterFailure(opened, LastError(HostCall::Create));
+    if (!SetEndOfFile(opened)) return CloseAfterFailure(opened, Refused(path, HostCall::Create));
     handle = HostHandle(opened);
     return DosError::None;
 }
@@ -168,6 +189,7 @@ DosError ReadFile(Handle handle, void* buffer, std::size_t count, std::size_t& g
     if (!::ReadFile(SystemHandle(handle), buffer, asked, &taken, nullptr)) {
         const DWORD code = GetLastError();
         if (code == ERROR_HANDLE_EOF || code == ERROR_BROKEN_PIPE) return DosError::None;
+        notes::NoteRefusal("", win32::HostReason(code));
         return DosErrorFromWin32(code, HostCall::Read);
     }
     got = taken;
@@ -187,7 +209,7 @@ DosError WriteFile(Handle handle, const void* buffer, std::size_t count, std::si
         DWORD put = 0;
         if (!::WriteFile(SystemHandle(handle), bytes + written, asked, &put, nullptr)) {
             // A full disk ends in a short write (None), keeping what the system did write.
-            return DosErrorFromWin32(GetLastError(), HostCall::Write);
+            return LastError(HostCall::Write);
         }
         if (put == 0) break;  // the system took nothing: as a full disk
         written += put;
