@@ -43,12 +43,12 @@ TEST(Arguments, HelpAndVersionAnswerAndTouchNothing) {
         ZorbuHost host;
         fixtures::WriteSampleHost(host.Root());
         host.WriteFile("bbs/text/FREEDL.TXT", "OLD.ZIP\r\n");
-        const TreeSnapshot before = TakeSnapshot(host.Root());
+        const TreeSnapshot before = TakeDriveSnapshot(host.Root());
         const auto result = RunWith(host, c.arguments);
         EXPECT_EQ(result.exitStatus, 0);
         EXPECT_EQ(result.standardOutput.rfind(c.starts, 0), 0u) << result.standardOutput;
         EXPECT_EQ(result.standardError, "");
-        EXPECT_EQ(SnapshotDifferences(before, TakeSnapshot(host.Root()), {".wine", "windows"}), "");
+        EXPECT_EQ(SnapshotDifferences(before, TakeDriveSnapshot(host.Root())), "");
     }
 }
 

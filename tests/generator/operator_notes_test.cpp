@@ -131,7 +131,7 @@ TEST(OperatorNotes, EachStopSaysWhyBesideTheSameStopLineAndFiles) {
         c.setup(host);
         auto environment = host.Environment();
         c.environment(host, environment);
-        const TreeSnapshot before = TakeSnapshot(host.Root());
+        const TreeSnapshot before = TakeDriveSnapshot(host.Root());
         const auto result = host.Run(environment, "bbs", c.fileSizeLimit);
         EXPECT_EQ(result.exitStatus, c.status);
         EXPECT_TRUE(IsStopLine(result.standardOutput, c.status)) << result.standardOutput;
@@ -142,9 +142,9 @@ TEST(OperatorNotes, EachStopSaysWhyBesideTheSameStopLineAndFiles) {
             EXPECT_TRUE(Contains(reason, WithRoot(c.posixReason, host.Root()))) << reason;
         }
         EXPECT_EQ(HostFileExists(host.Path("bbs/text/FREEDL.TXT")), c.created);
-        EXPECT_EQ(SnapshotDifferences(before, TakeSnapshot(host.Root()),
-                                      {"bbs/text/FREEDL.TXT", ".wine", "windows"}),
-                  "");
+        EXPECT_EQ(
+            SnapshotDifferences(before, TakeDriveSnapshot(host.Root()), {"bbs/text/FREEDL.TXT"}),
+            "");
     }
 }
 
@@ -158,7 +158,7 @@ TEST(OperatorNotes, CheckNamesTheStopARunWouldMakeAndChangesNothing) {
         c.setup(host);
         auto environment = host.Environment();
         c.environment(host, environment);
-        const TreeSnapshot before = TakeSnapshot(host.Root());
+        const TreeSnapshot before = TakeDriveSnapshot(host.Root());
         ProgramRun run;
         run.program = ZorbuBinary();
         run.arguments = {"--check"};
@@ -171,7 +171,7 @@ TEST(OperatorNotes, CheckNamesTheStopARunWouldMakeAndChangesNothing) {
                                  " (" + std::string(notes_meaning(c.status)) + ") " + c.operation +
                                  " " + c.dosName + ": "))
             << result.standardOutput;
-        EXPECT_EQ(SnapshotDifferences(before, TakeSnapshot(host.Root()), {".wine", "windows"}), "");
+        EXPECT_EQ(SnapshotDifferences(before, TakeDriveSnapshot(host.Root())), "");
     }
 }
 
@@ -179,7 +179,7 @@ TEST(OperatorNotes, CheckOnTheSampleTreeEndsWith0AndLeavesTheOldList) {
     ZorbuHost host;
     WriteSample(host);
     host.WriteFile("bbs/text/FREEDL.TXT", "OLD.ZIP\r\n");
-    const TreeSnapshot before = TakeSnapshot(host.Root());
+    const TreeSnapshot before = TakeDriveSnapshot(host.Root());
     ProgramRun run;
     run.program = ZorbuBinary();
     run.arguments = {"--check"};
@@ -193,7 +193,7 @@ TEST(OperatorNotes, CheckOnTheSampleTreeEndsWith0AndLeavesTheOldList) {
     EXPECT_TRUE(Contains(result.standardOutput, "OLD, is passed over: C:\\BBS\\DATA\\OLD.DAT"))
         << result.standardOutput;
     EXPECT_EQ(result.standardError, "");
-    EXPECT_EQ(SnapshotDifferences(before, TakeSnapshot(host.Root()), {".wine", "windows"}), "");
+    EXPECT_EQ(SnapshotDifferences(before, TakeDriveSnapshot(host.Root())), "");
 }
 
 TEST(OperatorNotes, ASoundRunWritesNothingOnStandardError) {

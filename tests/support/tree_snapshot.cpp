@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 
 namespace testing_support {
 
@@ -77,6 +78,22 @@ std::string SnapshotDifferences(const TreeSnapshot& before, const TreeSnapshot& 
         }
     }
     return differences;
+}
+
+TreeSnapshot TakeDriveSnapshot(const std::string& folder) {
+    TreeSnapshot snapshot = TakeSnapshot(folder);
+    std::erase_if(snapshot, [](const auto& entry) {
+        const std::string& path = entry.first;
+        for (const char* wine : {".wine", "windows", "users"}) {
+            const std::string_view top(wine);
+            if (path.compare(0, top.size(), top) == 0 &&
+                (path.size() == top.size() || path[top.size()] == '/')) {
+                return true;
+            }
+        }
+        return false;
+    });
+    return snapshot;
 }
 
 }  // namespace testing_support

@@ -19,6 +19,10 @@ using TreeSnapshot = std::map<std::string, SnapshotEntry>;
 
 TreeSnapshot TakeSnapshot(const std::string& folder);
 
+// The snapshot of a drive C: the program ran on, without what wine keeps there for a Windows
+// program (its prefix and profile folders), which the program itself never makes.
+TreeSnapshot TakeDriveSnapshot(const std::string& folder);
+
 // Every difference between two snapshots, one line each, leaving out the paths allowed to
 // differ; empty when there is none.
 std::string SnapshotDifferences(const TreeSnapshot& before, const TreeSnapshot& after,
