@@ -201,6 +201,19 @@ TEST(Run, AHardLinkedListIsRefusedWhereOthersMayWriteItsFolder) {
                                                 ": it has 2 hard links"),
                       std::string::npos)
                 << result.standardError;
+            // A check applies the same refusal, and leaves the other name as it is too.
+            testing_support::ProgramRun check;
+            check.program = testing_support::ZorbuBinary();
+            check.arguments = {"--check"};
+            check.environment = host.Environment();
+            check.workingFolder = host.Path("bbs");
+            const auto checked = testing_support::RunProgram(check);
+            EXPECT_EQ(checked.exitStatus, 1);
+            EXPECT_NE(checked.standardOutput.find("a run would stop with error 5 (access denied) "
+                                                  "creating C:\\BBS\\TEXT\\FREEDL.TXT"),
+                      std::string::npos)
+                << checked.standardOutput;
+            EXPECT_EQ(ReadHostFile(host.Path("secret.txt")), "kept\r\n");
         }
     }
 }
