@@ -37,10 +37,11 @@ std::string Shown(std::string_view bytes) {
 }
 
 // A DOS path and what the walk finds there.
-void ReportPlace(std::string_view label, const ShortText& dosPath) {
+void ReportPlace(std::string_view label, const ShortText& dosPath, bool folder) {
     std::uint8_t attributes = 0;
     host::GetFileAttributes(dosPath.View(), attributes);
-    Report(std::string(label) + ": " + Shown(dosPath.View()) + ": " + notes::DescribeLastWalk());
+    Report(std::string(label) + ": " + Shown(dosPath.View()) + ": " +
+           notes::DescribeLastWalk(folder));
 }
 
 void ReportDrives() {
@@ -96,10 +97,10 @@ void StartCheck() {
 
 void CheckSysPathsLoaded(const ShortText& path) {
     if (!check.checking) return;
-    ReportPlace("SYSPATHS.CFG", path);
-    ReportPlace("ListDir", ListDir());
-    ReportPlace("ConfigDir", ConfigDir());
-    ReportPlace("DatabaseDir", DatabaseDir());
+    ReportPlace("SYSPATHS.CFG", path, false);
+    ReportPlace("ListDir", ListDir(), true);
+    ReportPlace("ConfigDir", ConfigDir(), true);
+    ReportPlace("DatabaseDir", DatabaseDir(), true);
 }
 
 void CheckLineRead(const TextFile& file) {

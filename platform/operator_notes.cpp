@@ -339,12 +339,16 @@ void NoteDatabaseCount(std::uint32_t named, std::uint32_t found) {
     state.databasesFound = found;
 }
 
-std::string DescribeLastWalk() {
+std::string DescribeLastWalk(bool placeIsFolder) {
     std::string text;
     if (state.walk.kind == WalkKind::Resolved) {
         AppendHostPath(text, state.walk.path);
         text += " exists";
         AppendMapping(text, state.walk);
+    } else if (state.walk.kind == WalkKind::Missing && placeIsFolder) {
+        WalkFact asFolder = state.walk;
+        asFolder.folderWanted = true;
+        AppendWalk(text, asFolder);
     } else {
         AppendWalk(text, state.walk);
     }

@@ -69,8 +69,9 @@ void WriteStopNotes(std::uint16_t number);
 // The warnings alone, at any other end.
 void WriteEndNotes();
 
-// The last walk's result in words, for a report: the host path reached, or why none was.
-std::string DescribeLastWalk();
+// The last walk's result in words, for a report: the host path reached, or why none was. A
+// place that is a folder is said to be missing as one.
+std::string DescribeLastWalk(bool placeIsFolder = false);
 // The stop as one line's text, without "zorbu: " ("error 3 (path not found) creating X: ...").
 std::string DescribeStop(std::uint16_t number);
 

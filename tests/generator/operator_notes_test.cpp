@@ -192,6 +192,14 @@ TEST(OperatorNotes, CheckOnTheSampleTreeEndsWith0AndLeavesTheOldList) {
         << result.standardOutput;
     EXPECT_TRUE(Contains(result.standardOutput, "OLD, is passed over: C:\\BBS\\DATA\\OLD.DAT"))
         << result.standardOutput;
+    if (!WindowsTestHost()) {
+        EXPECT_TRUE(Contains(result.standardOutput,
+                             "check: drive C: is " + host.Root() + " from DOSDRIVE_C\n"))
+            << result.standardOutput;
+        EXPECT_TRUE(Contains(result.standardOutput,
+                             "check: ListDir: C:\\BBS\\TEXT: " + host.Path("bbs/text") + " exists"))
+            << result.standardOutput;
+    }
     EXPECT_EQ(result.standardError, "");
     EXPECT_EQ(SnapshotDifferences(before, TakeDriveSnapshot(host.Root())), "");
 }
