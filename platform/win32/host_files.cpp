@@ -137,7 +137,19 @@ DosError GetFileAttributes(std::string_view dosPath, std::uint8_t& attributes) {
     attributes = 0;
     const std::string path = SystemPath(dosPath);
     const DWORD found = GetFileAttributesA(path.c_str());
-    if (found == INVALID_FILE_ATTRIBUTES) return Refused(path, HostCall::Lookup);
+    if (found == INVALID_FILE_ATTRIBUTES) {
+        const DWORD code = GetLastError();
+        if (code == ERROR_ACCESS_DENIED) {
+            // The folder holding the name may not be read: said once, as the lookup counts as
+            // not found.
+            const std::size_t slash = path.find_last_of("\\/");
+            notes::NoteUnreadableFolder(slash == std::string::npos ? "." : path.substr(0, slash),
+                                        win32::HostReason(code));
+            return DosErrorFromWin32(code, HostCall::Lookup);
+        }
+        SetLastError(code);
+        return Refused(path, HostCall::Lookup);
+    }
     notes::NoteResolved(path);
     attributes = static_cast<std::uint8_t>(found & DosAttributeBits);
     return DosError::None;
