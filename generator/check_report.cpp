@@ -65,7 +65,10 @@ void ReportDrives() {
 }
 
 [[noreturn]] void EndCheck(std::uint16_t number, bool stopped) {
-    if (check.linesCut > 0) Report(std::to_string(check.linesCut) + " lines cut at 255");
+    if (check.linesCut > 0) {
+        Report(std::to_string(check.linesCut) + (check.linesCut == 1 ? " line" : " lines") +
+               " cut at 255");
+    }
     Report(std::to_string(check.databasesFound) + " databases found, " +
            std::to_string(check.databasesPassedOver) + " passed over");
     std::uint8_t status = 0;

@@ -327,3 +327,22 @@ TEST(OperatorNotes, AFolderThatCannotBeReadIsNamedOnce) {
     EXPECT_NE(at, std::string::npos) << result.standardError;
     EXPECT_EQ(result.standardError.find(warning, at + 1), std::string::npos) << "said twice";
 }
+
+TEST(OperatorNotes, CheckReportsTheLinesARunCuts) {
+    ZorbuHost host;
+    WriteSample(host);
+    host.WriteFile("bbs/text/zorbu.txt", "a.zip\n" + std::string(300, 'x') + "\nb.zip\n");
+    ProgramRun run;
+    run.program = ZorbuBinary();
+    run.arguments = {"--check"};
+    run.environment = host.Environment();
+    run.workingFolder = host.Path("bbs");
+    const auto result = RunProgram(run);
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_TRUE(Contains(result.standardOutput,
+                         "check: line 2 of C:\\BBS\\TEXT\\ZORBU.TXT is longer than 255 "
+                         "characters: a run keeps its first 255\n"))
+        << result.standardOutput;
+    EXPECT_TRUE(Contains(result.standardOutput, "check: 1 line cut at 255\n"));
+    EXPECT_TRUE(Contains(result.standardOutput, "write a list of 6 names"));
+}

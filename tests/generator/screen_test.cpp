@@ -22,7 +22,7 @@ using namespace testing_support;
 constexpr const char* Wrapper =
     "cd \"$1\" || exit 99\n"
     "stty -g >\"$STATE/stty-before\"\n"
-    "\"$2\"\n"
+    "\"$2\" $3\n"
     "status=$?\n"
     "stty -g >\"$STATE/stty-after\"\n"
     "echo $status >\"$STATE/status.part\" && mv \"$STATE/status.part\" \"$STATE/status\"\n";
@@ -52,12 +52,13 @@ class ScreenTest : public ::testing::Test {
     }
 
     // Runs zorbu on the host from C:\BBS and waits for its end; returns the exit status.
-    int RunInTerminal() {
+    int RunInTerminal(const std::string& argument = "") {
         PaneRun run;
         run.environment = host_->Environment();
         run.environment["TERM"] = "screen";
         run.environment["STATE"] = state_->Root();
-        run.command = {"/bin/sh", "-c", Wrapper, "wrapper", host_->Path("bbs"), ZorbuBinary()};
+        run.command = {"/bin/sh",          "-c",          Wrapper, "wrapper",
+                       host_->Path("bbs"), ZorbuBinary(), argument};
         pane_ = std::make_unique<TmuxSession>(run);
         const auto ended = [&] { return HostFileExists(state_->Path("status")); };
         if (!pane_->WaitUntil(ended)) {
@@ -192,3 +193,10 @@ TEST_F(ScreenTest, AShorterDatabasePathLeavesTheOldTailOnlyPast20Characters) {
 }
 
 }  // namespace
+
+TEST_F(ScreenTest, ACheckDrawsNothingAndPrintsItsReport) {
+    fixtures::WriteSampleHost(host_->Root());
+    EXPECT_EQ(RunInTerminal("--check"), 0);
+    EXPECT_EQ(Row(1).rfind("check: drive C: is ", 0), 0u) << "no header drawn before the report";
+    EXPECT_FALSE(HostFileExists(host_->Path("bbs/text/FREEDL.TXT")));
+}
