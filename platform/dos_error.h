@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 enum class DosError : std::uint16_t {
     None = 0,
@@ -26,3 +27,6 @@ enum class DosError : std::uint16_t {
 constexpr std::uint16_t DosErrorNumber(DosError error) {
     return static_cast<std::uint16_t>(error);
 }
+
+// The meaning of a number in the operator's words ("path not found"), from the design's table.
+std::string_view DosErrorMeaning(std::uint16_t number);

@@ -75,8 +75,6 @@ std::string DescribeLastWalk(bool placeIsFolder = false);
 // The stop as one line's text, without "zorbu: " ("error 3 (path not found) creating X: ...").
 std::string DescribeStop(std::uint16_t number);
 
-// The design's meaning of a DOS error number ("path not found").
-std::string_view DosErrorMeaning(std::uint16_t number);
 // The bytes as the operator may see them: printable ASCII as it is, every other byte \xNN.
 void AppendShown(std::string& line, std::string_view bytes);
 
