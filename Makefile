@@ -1,27 +1,43 @@
-# A thin front over CMake: `make demo`, `make test`, `make`, `make install`.
+# A thin front over CMake. `make`, `make demo`, `make install` and `make package` build the
+# program alone and need only CMake and a C++20 compiler; the tests need GoogleTest too.
 PREFIX ?= /usr/local
+DESTDIR ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build demo test asan fuzz install clean bench windows test-windows
+.PHONY: all build demo test asan fuzz install uninstall package clean bench windows test-windows
 
 all: build
 
 build/CMakeCache.txt:
 	cmake --preset default
 
+# The program and its manual page, nothing else.
 build: build/CMakeCache.txt
-	cmake --build build -j $(JOBS)
+	cmake --build build -j $(JOBS) --target zorbu
 
 demo: build
 	sh examples/run-demo.sh build
 
-test: build
+# A folder configured without GoogleTest is configured again, as it may have been installed
+# since; still without it, the tests are refused with what to install.
+# $(call require_tests,FOLDER,DEBIAN_PACKAGE)
+define require_tests
+	@grep -qx 'ZORBU_TESTS_FOUND:INTERNAL=ON' $(1)/CMakeCache.txt || cmake $(1) >/dev/null
+	@grep -qx 'ZORBU_TESTS_FOUND:INTERNAL=ON' $(1)/CMakeCache.txt || { \
+		echo "make: the tests in $(1) need GoogleTest, which was not found" \
+			"(Debian: apt-get install $(2)), or ZORBU_TESTS is OFF there." >&2; exit 1; }
+endef
+
+test: build/CMakeCache.txt
+	$(call require_tests,build,libgtest-dev)
+	cmake --build build -j $(JOBS)
 	ctest --test-dir build --output-on-failure -j $(JOBS)
 
 build-asan/CMakeCache.txt:
 	cmake --preset asan
 
 asan: build-asan/CMakeCache.txt
+	$(call require_tests,build-asan,libgtest-dev)
 	cmake --build build-asan -j $(JOBS)
 	ctest --test-dir build-asan --output-on-failure -j $(JOBS)
 
@@ -60,11 +76,21 @@ windows: build-win/CMakeCache.txt
 	cmake --preset default -B $*
 
 test-windows: windows $(WINDOWS_DRIVER_BUILD)/CMakeCache.txt
+	$(call require_tests,build-win,googletest)
+	$(call require_tests,$(WINDOWS_DRIVER_BUILD),libgtest-dev)
 	cmake --build $(WINDOWS_DRIVER_BUILD) -j $(JOBS) --target generator_tests generator_screen_tests
 	bash tests/support/windows_tests.sh build-win $(WINDOWS_DRIVER_BUILD) $(JOBS)
 
+# PREFIX and DESTDIR as GNU tools take them; uninstall removes what install puts there.
 install: build
-	cmake --install build --prefix $(PREFIX)
+	DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)" --strip
+
+uninstall: build
+	DESTDIR="$(DESTDIR)" sh build/uninstall.sh "$(PREFIX)"
+
+# build/zorbu_<version>_<architecture>.deb
+package: build
+	cd build && cpack -G DEB
 
 clean:
 	rm -rf build build-asan build-release build-fuzz build-win
