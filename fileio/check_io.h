@@ -47,3 +47,8 @@ SiteText FormatCheckSite(CheckSite site);
 using EndHook = void (*)();
 void SetEndHook(EndHook hook);
 [[noreturn]] void EndProgram(std::uint8_t status);
+
+// Makes a failed allocation, anywhere in the program, a stop like a failed file operation: 8
+// (insufficient memory), through RunError, where it would otherwise end the program without a
+// stop line and with the terminal left in the run's settings. The end does not allocate.
+void StopOnFailedAllocation();

@@ -14,8 +14,10 @@ namespace host {
 
 // ---- Process ---------------------------------------------------------------------------
 
-// Process-wide set-up before anything else runs: SIGPIPE and SIGXFSZ ignored, so a closed pipe
-// or a file-size limit gives a failed write, never a kill.
+// Process-wide set-up before anything else runs: standard input, output and error held open
+// (on the null device where they were closed), so no file opened later takes their place and
+// receives a stop line; SIGPIPE and SIGXFSZ ignored, so a closed pipe or a file-size limit
+// gives a failed write, never a kill.
 void StartProcess();
 
 // Writes all the bytes to standard output (descriptor 1), retrying short writes.
@@ -56,7 +58,8 @@ enum class Access { Read, ReadWrite };
 DosError OpenFile(std::string_view dosPath, Access access, Handle& handle);
 
 // Creates the file with no attribute set, or cuts an existing one to length 0. Never writes
-// through a symbolic link.
+// through a symbolic link. The file is held until it is closed: a create of it meanwhile, by
+// another run, fails with 5 and changes nothing.
 DosError CreateFile(std::string_view dosPath, Handle& handle);
 
 // Reads up to count bytes; got is 0 at the end of the file, which is no error.

@@ -1,6 +1,7 @@
 // File services on POSIX: attributes, open, create, read, write, size and close of the files
 // DOS paths name, with DOS's rules for read-only files and for what is not a plain file.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -54,7 +55,34 @@ DosError CheckOpened(int fd, bool writable, HostCall call) {
     return DosError::None;
 }
 
+// FREEDL.TXT is held by the run writing it, from before anything is cut to the end of the run,
+// so a second run stops with 5 instead of emptying it or mixing its blocks in: asked for
+// without waiting, never retried. A file system that keeps no locks leaves it unheld.
+DosError HoldForWriting(int fd) {
+    while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        switch (errno) {
+            case EINTR:
+                continue;
+            case ENOLCK:
+            case EOPNOTSUPP:
+#if ENOTSUP != EOPNOTSUPP
+            case ENOTSUP:
+#endif
+            case ENOSYS:
+            case EINVAL:
+                return DosError::None;
+            default:
+                // Held by another run: EWOULDBLOCK, which is 5 at a create.
+                return CloseAfterFailure(fd, DosErrorFromErrno(errno, HostCall::Create));
+        }
+    }
+    return DosError::None;
+}
+
 DosError FinishNewFile(int fd, Handle& handle) {
+    // Another run may have found the file in the moment since it was made, and hold it.
+    const DosError held = HoldForWriting(fd);
+    if (held != DosError::None) return held;
     struct stat status {};
     if (posix::SystemFstat(fd, &status) != 0) {
         return CloseAfterFailure(fd, DosErrorFromErrno(errno, HostCall::Create));
@@ -71,6 +99,8 @@ DosError FinishNewFile(int fd, Handle& handle) {
 DosError FinishExistingFile(int fd, Handle& handle) {
     const DosError error = CheckOpened(fd, true, HostCall::Create);
     if (error != DosError::None) return error;
+    const DosError held = HoldForWriting(fd);
+    if (held != DosError::None) return held;
     while (ftruncate(fd, 0) != 0) {
         if (errno != EINTR)
             return CloseAfterFailure(fd, DosErrorFromErrno(errno, HostCall::Create));

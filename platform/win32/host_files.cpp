@@ -16,6 +16,9 @@ using win32::HostCall;
 
 // Compatibility mode: no sharing restriction is asked for.
 constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE;
+// FREEDL.TXT is held by the run writing it: others may read it, but a second run's create
+// meets a sharing violation (5) before anything is cut, and never mixes its blocks in.
+constexpr DWORD ShareReading = FILE_SHARE_READ;
 
 // The bits DOS knows; volume labels do not exist on a Windows file system.
 constexpr DWORD DosAttributeBits = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
@@ -120,7 +123,7 @@ DosError CreateFile(std::string_view dosPath, Handle& handle) {
     if (NamesDevice(path)) return DosError::AccessDenied;
     // Opened first and cut only once it is known to be a writable disk file, so a read-only
     // file or a device is never emptied on the way to refusing it.
-    const HANDLE opened = CreateFileA(path.c_str(), GENERIC_WRITE, ShareAll, nullptr, OPEN_ALWAYS,
+    const HANDLE opened = CreateFileA(path.c_str(), GENERIC_WRITE, ShareReading, nullptr, OPEN_ALWAYS,
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
     if (opened == INVALID_HANDLE_VALUE) return LastError(HostCall::Create);
     const DosError checked = CheckOpened(opened, true);
