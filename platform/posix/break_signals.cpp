@@ -17,8 +17,8 @@ volatile sig_atomic_t breakRequest = 0;
 // DOS) and SIGPIPE and SIGXFSZ (ignored from the start). The faults are here too: a crash
 // still puts the terminal back.
 constexpr int FatalSignals[] = {
-    SIGHUP,  SIGTERM, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU,
-    SIGABRT, SIGILL,  SIGTRAP, SIGBUS,  SIGFPE,  SIGSEGV,   SIGSYS,
+    SIGHUP,    SIGTERM, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU,
+    SIGABRT,   SIGILL,  SIGTRAP, SIGBUS,  SIGFPE,  SIGSEGV,   SIGSYS,
 #ifdef SIGPOLL
     SIGPOLL,  // SIGIO where it ends the program; elsewhere SIGIO is ignored by default
 #endif

@@ -123,8 +123,8 @@ DosError CreateFile(std::string_view dosPath, Handle& handle) {
     if (NamesDevice(path)) return DosError::AccessDenied;
     // Opened first and cut only once it is known to be a writable disk file, so a read-only
     // file or a device is never emptied on the way to refusing it.
-    const HANDLE opened = CreateFileA(path.c_str(), GENERIC_WRITE, ShareReading, nullptr, OPEN_ALWAYS,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE opened = CreateFileA(path.c_str(), GENERIC_WRITE, ShareReading, nullptr,
+                                      OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (opened == INVALID_HANDLE_VALUE) return LastError(HostCall::Create);
     const DosError checked = CheckOpened(opened, true);
     if (checked != DosError::None) return checked;

@@ -36,7 +36,8 @@ constexpr const char* Wrapper =
     "trap : INT\n"
     "[ -z \"$IGNORED\" ] || trap '' $IGNORED\n"
     "stty -g >\"$STATE/stty-before\"\n"
-    "if [ -n \"$STDOUT_FILE\" ]; then \"$@\" >\"$STDOUT_FILE\"; else \"$@\"; fi 2>\"$STATE/stderr\"\n"
+    "if [ -n \"$STDOUT_FILE\" ]; then \"$@\" >\"$STDOUT_FILE\"; else \"$@\"; fi "
+    "2>\"$STATE/stderr\"\n"
     "status=$?\n"
     "stty -g >\"$STATE/stty-after\"\n"
     "[ -z \"$AFTER\" ] || printf %s \"$AFTER\"\n"
@@ -340,7 +341,8 @@ TEST_P(FatalSignalTest, PutsTheTerminalBackAndEndsTheProgramByThatSignal) {
     EXPECT_EQ(PaneRow(1), "ZORBU v1.01 - FREEDL.TXT Generator for QARN");
     // What comes next starts at the picture's cursor, in the terminal's own colours.
     EXPECT_EQ(PaneRow(7), "next");
-    const PaneCell& next = Picture().Cell(1, 7);
+    const PanePicture picture = Picture();
+    const PaneCell& next = picture.Cell(1, 7);
     EXPECT_EQ(next.Foreground, DefaultColour);
     EXPECT_EQ(next.Background, DefaultColour);
 }

@@ -49,7 +49,8 @@ long long FileSize(const std::string& path) {
 // false when it ended first.
 bool StopAfterFirstBlock(const StartedProgram& started, const std::string& list) {
     const timespec pause{0, 100'000};
-    for (int tries = 0; tries < 600'000 && FileSize(list) < 128; ++tries) nanosleep(&pause, nullptr);
+    for (int tries = 0; tries < 600'000 && FileSize(list) < 128; ++tries)
+        nanosleep(&pause, nullptr);
     if (kill(started.pid, SIGSTOP) != 0) return false;
     int status = 0;
     return waitpid(started.pid, &status, WUNTRACED) == started.pid && WIFSTOPPED(status);

@@ -21,7 +21,8 @@ enum class HostSetup { Sound, ShortSysPaths, ReadOnlyDatabase };
 // descriptor it holds back for that.
 void WriteHost(const ZorbuHost& host, HostSetup setup) {
     host.WriteStandardSysPaths();
-    if (setup == HostSetup::ShortSysPaths) host.WriteFile("bbs/syspaths.cfg", std::string(212, ' '));
+    if (setup == HostSetup::ShortSysPaths)
+        host.WriteFile("bbs/syspaths.cfg", std::string(212, ' '));
     host.WriteFile("bbs/text/zorbu.txt", "readme.1st\r\nwelcome.zip\r\n");
     host.WriteFile("bbs/zorbu.cfg", "GAMES\r\n");
     host.WriteDatabase("bbs/data/games.dat", {"chess.zip", "blocks.zip"});
@@ -65,7 +66,8 @@ TEST(ClosedStandardFiles, ARunLeavesEveryFileAsWithThemOpen) {
         ASSERT_TRUE(normal.exited && result.exited);
         EXPECT_EQ(normal.exitStatus, row.status);
         EXPECT_EQ(result.exitStatus, row.status);
-        const bool outputOpen = std::find(row.closed.begin(), row.closed.end(), 1) == row.closed.end();
+        const bool outputOpen =
+            std::find(row.closed.begin(), row.closed.end(), 1) == row.closed.end();
         if (outputOpen && row.status != 0) {
             EXPECT_TRUE(IsStopLine(result.standardOutput, row.status)) << result.standardOutput;
         }

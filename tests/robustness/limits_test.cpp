@@ -202,8 +202,13 @@ TEST(Limits, AnAddressSpaceTooSmallForAFoldersListingStopsWith8) {
     pane.environment = crowded.Environment();
     pane.environment["TERM"] = "screen";
     pane.environment["STATE"] = state.Root();
-    pane.command = {"/bin/sh", "-c",        Wrapper, "wrapper", crowded.Path("BBS"),
-                    ZorbuBinary(), std::to_string(limit / 1024)};
+    pane.command = {"/bin/sh",
+                    "-c",
+                    Wrapper,
+                    "wrapper",
+                    crowded.Path("BBS"),
+                    ZorbuBinary(),
+                    std::to_string(limit / 1024)};
     TmuxSession session(pane);
     ASSERT_TRUE(session.WaitUntil([&] { return HostFileExists(state.Path("status")); }))
         << session.Dump();

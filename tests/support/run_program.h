@@ -14,8 +14,8 @@ struct ProgramRun {
     std::vector<std::string> arguments;
     std::map<std::string, std::string> environment;  // the whole environment
     std::string workingFolder;
-    std::optional<long> fileSizeLimit;   // RLIMIT_FSIZE in bytes
-    std::optional<long> openFilesLimit;  // RLIMIT_NOFILE
+    std::optional<long> fileSizeLimit;      // RLIMIT_FSIZE in bytes
+    std::optional<long> openFilesLimit;     // RLIMIT_NOFILE
     std::optional<long> addressSpaceLimit;  // RLIMIT_AS in bytes
     // Standard descriptors (0 to 2) the program starts with closed; nothing is captured from
     // a closed 1 or 2.
