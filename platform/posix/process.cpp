@@ -1,4 +1,5 @@
-// Process services on POSIX: start-up signal set-up, standard output, program end.
+// Process services on POSIX: start-up (standard descriptors held, signals set), standard output,
+// program end.
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>

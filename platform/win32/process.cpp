@@ -1,4 +1,5 @@
-// Process services on Windows: start-up error mode, standard output, program end.
+// Process services on Windows: start-up (standard handles checked, error mode), standard output,
+// program end.
 #include "platform/host_services.h"
 #include "platform/win32/windows_api.h"
 
