@@ -86,7 +86,7 @@ void StartBreakWatch() {
     Install(SIGINT, OnInterrupt, SA_RESTART);
     // A signal ignored when the program starts stays ignored, as whoever started it asked
     // (nohup ignores SIGHUP).
-    ForEachFatalSignal([terminationFlags](int signal) {
+    ForEachFatalSignal([&](int signal) {
         if (!IgnoredAtStart(signal)) Install(signal, OnTermination, terminationFlags);
     });
     Install(SIGQUIT, SIG_IGN, 0);
