@@ -66,9 +66,9 @@ void Install(int signal, void (*handler)(int), int flags) {
     sigaction(signal, &action, nullptr);
 }
 
-bool IgnoredAtStart(int signal) {
+bool TakesItsDefault(int signal) {
     struct sigaction current {};
-    return sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+    return sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_DFL;
 }
 
 }  // namespace
@@ -85,9 +85,10 @@ void StartBreakWatch() {
     const int terminationFlags = static_cast<int>(SA_RESTART | SA_RESETHAND);
     Install(SIGINT, OnInterrupt, SA_RESTART);
     // A signal ignored when the program starts stays ignored, as whoever started it asked
-    // (nohup ignores SIGHUP).
+    // (nohup ignores SIGHUP); one already handled (by a sanitizer or a fuzzing harness around
+    // this code) keeps its handler.
     ForEachFatalSignal([&](int signal) {
-        if (!IgnoredAtStart(signal)) Install(signal, OnTermination, terminationFlags);
+        if (TakesItsDefault(signal)) Install(signal, OnTermination, terminationFlags);
     });
     Install(SIGQUIT, SIG_IGN, 0);
     Install(SIGTSTP, SIG_IGN, 0);

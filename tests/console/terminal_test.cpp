@@ -329,6 +329,12 @@ void PrintTo(const FatalSignal& signal, std::ostream* out) {
 class FatalSignalTest : public TerminalTest, public ::testing::WithParamInterface<FatalSignal> {};
 
 TEST_P(FatalSignalTest, PutsTheTerminalBackAndEndsTheProgramByThatSignal) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer's own handlers for the faults are kept, to report them.
+    const int number = GetParam().number;
+    if (number == SIGSEGV || number == SIGBUS || number == SIGFPE)
+        GTEST_SKIP() << "the sanitizer handles it";
+#endif
     Launch launch;
     launch.ending = "sleep";
     launch.environment["AFTER"] = "next";
