@@ -18,7 +18,7 @@ namespace {
 using namespace testing_support;
 
 // Enough lines that the first run is still writing when it is stopped after its first block.
-constexpr int ExtraCount = 200'000;
+constexpr int ExtraCount = 600'000;
 
 std::string Numbered(char first, int number) {
     std::string digits = std::to_string(number);
