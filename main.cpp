@@ -1,5 +1,6 @@
 // zorbu: builds FREEDL.TXT, the host's list of files callers may download free.
 // The job takes no arguments; --help, --version and --check are answered, the rest ignored.
+#include "fileio/check_io.h"
 #include "generator/arguments.h"
 #include "generator/check_report.h"
 #include "generator/run.h"
@@ -7,6 +8,7 @@
 
 int main(int count, char** arguments) {
     host::StartProcess();
+    StopOnFailedAllocation();
     switch (ChooseAnswer(count, arguments)) {
         case Answer::Help:
             AnswerHelp();

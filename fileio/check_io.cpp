@@ -2,6 +2,7 @@
 #include "fileio/check_io.h"
 
 #include <cstring>
+#include <new>
 #include <string_view>
 
 #include "platform/host_services.h"
@@ -69,6 +70,10 @@ void RunErrorAt(std::uint16_t number, CheckSite site) {
     host::WriteStandardOutput(std::string_view(line, sizeof line - 1));
     notes::WriteStopNotes(number);
     host::EndProcess(low);
+}
+
+void StopOnFailedAllocation() {
+    std::set_new_handler([] { RunError(DosError::InsufficientMemory); });
 }
 
 void SetEndHook(EndHook hook) {

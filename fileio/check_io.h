@@ -52,3 +52,8 @@ void SetEndHook(EndHook hook);
 // number (stopped) or the end's status, in place of the stop line and the notes. Never returns.
 using CheckEnd = void (*)(std::uint16_t number, bool stopped);
 void SetCheckEnd(CheckEnd end);
+
+// Makes a failed allocation, anywhere in the program, a stop like a failed file operation: 8
+// (insufficient memory), through RunError, where it would otherwise end the program without a
+// stop line and with the terminal left in the run's settings. The end does not allocate.
+void StopOnFailedAllocation();

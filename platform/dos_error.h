@@ -11,6 +11,7 @@ enum class DosError : std::uint16_t {
     PathNotFound = 3,
     TooManyOpenFiles = 4,
     AccessDenied = 5,
+    InsufficientMemory = 8,
     DiskReadError = 100,
     DiskWriteError = 101,
     FileNotOpen = 103,

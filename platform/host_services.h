@@ -15,8 +15,10 @@ namespace host {
 
 // ---- Process ---------------------------------------------------------------------------
 
-// Process-wide set-up before anything else runs: SIGPIPE and SIGXFSZ ignored, so a closed pipe
-// or a file-size limit gives a failed write, never a kill.
+// Process-wide set-up before anything else runs: standard input, output and error held open
+// (on the null device where they were closed), so no file opened later takes their place and
+// receives a stop line; SIGPIPE and SIGXFSZ ignored, so a closed pipe or a file-size limit
+// gives a failed write, never a kill.
 void StartProcess();
 
 // Writes all the bytes to standard output (descriptor 1), retrying short writes.
@@ -65,7 +67,8 @@ enum class Access { Read, ReadWrite };
 DosError OpenFile(std::string_view dosPath, Access access, Handle& handle);
 
 // Creates the file with no attribute set, or cuts an existing one to length 0. Never writes
-// through a symbolic link.
+// through a symbolic link. The file is held until it is closed: a create of it meanwhile, by
+// another run, fails with 5 and changes nothing.
 DosError CreateFile(std::string_view dosPath, Handle& handle);
 
 // From now on CreateFile applies every refusal it would and makes, cuts and locks nothing

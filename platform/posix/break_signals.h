@@ -1,10 +1,16 @@
 // The signals of the run: Ctrl-C raises the break request, the quit and suspend signals do
-// nothing, and SIGTERM or SIGHUP put the terminal back before ending the process by themselves.
+// nothing, and every signal whose default ends the program (SIGTERM, SIGHUP, SIGALRM, SIGUSR1,
+// a fault ...) puts the terminal back before ending the process by itself.
 #pragma once
+
+#include <signal.h>
 
 namespace posix {
 
 // Installs the handlers; the request itself is read through host::BreakRequested.
 void StartBreakWatch();
+
+// The signals that end the program after the terminal is put back; blocked while it is.
+sigset_t FatalSignalSet();
 
 }  // namespace posix

@@ -37,6 +37,15 @@ DosError DosErrorFromErrno(int error, HostCall call, PathPart part) {
             // making or changing one meets the write-protected disk.
             return call == HostCall::OpenReadWrite ? DosError::AccessDenied
                                                    : DosError::WriteProtected;
+        case ENOMEM:
+            return DosError::InsufficientMemory;
+        case EWOULDBLOCK:
+#if EAGAIN != EWOULDBLOCK
+        case EAGAIN:
+#endif
+            // At a create, the file is held by another run (its lock is asked for without
+            // waiting).
+            return call == HostCall::Create ? DosError::AccessDenied : DosError::GeneralFailure;
         case ENXIO:
         case ENODEV:
 #ifdef ENOMEDIUM

@@ -1,6 +1,7 @@
 // File services on POSIX: attributes, open, create, read, write, size and close of the files
 // DOS paths name, with DOS's rules for read-only files and for what is not a plain file.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -85,7 +86,39 @@ DosError CheckOpened(int fd, bool writable, HostCall call) {
     return DosError::None;
 }
 
+// FREEDL.TXT is held by the run writing it, from before anything is cut to the end of the run,
+// so a second run stops with 5 instead of emptying it or mixing its blocks in: asked for
+// without waiting, never retried. A file system that keeps no locks leaves it unheld. A check
+// only asks whether it could be held, with a shared hold given back at once, so a run started
+// meanwhile is not turned away by it.
+DosError HoldForWriting(int fd) {
+    const int operation = createNothing ? LOCK_SH | LOCK_NB : LOCK_EX | LOCK_NB;
+    while (flock(fd, operation) != 0) {
+        switch (errno) {
+            case EINTR:
+                continue;
+            case ENOLCK:
+            case EOPNOTSUPP:
+#if ENOTSUP != EOPNOTSUPP
+            case ENOTSUP:
+#endif
+            case ENOSYS:
+            case EINVAL:
+                return DosError::None;
+            default:
+                // Held by another run: EWOULDBLOCK, which is 5 at a create.
+                notes::NoteRefusal(target.path, "another run holds it while writing its list");
+                return CloseAfterFailure(fd, DosErrorFromErrno(errno, HostCall::Create));
+        }
+    }
+    if (createNothing) flock(fd, LOCK_UN);
+    return DosError::None;
+}
+
 DosError FinishNewFile(int fd, Handle& handle) {
+    // Another run may have found the file in the moment since it was made, and hold it.
+    const DosError held = HoldForWriting(fd);
+    if (held != DosError::None) return held;
     struct stat status {};
     if (posix::SystemFstat(fd, &status) != 0) {
         return CloseAfterFailure(fd, Refused(errno, HostCall::Create));
@@ -150,6 +183,8 @@ DosError FinishExistingFile(int fd, Handle& handle) {
     if (error != DosError::None) return error;
     const DosError linked = RefusePlantedHardLink(fd);
     if (linked != DosError::None) return CloseAfterFailure(fd, linked);
+    const DosError held = HoldForWriting(fd);
+    if (held != DosError::None) return held;
     if (createNothing) {
         handle = fd;  // open for writing, as a run would have it, and left whole
         return DosError::None;

@@ -1,4 +1,6 @@
-// Process services on POSIX: start-up signal set-up, standard output, program end.
+// Process services on POSIX: start-up (standard descriptors held, signals set), standard output,
+// program end.
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -17,9 +19,27 @@ void Ignore(int signalNumber) {
     sigaction(signalNumber, &action, nullptr);
 }
 
+// A standard descriptor closed at start-up (a daemon, some cron setups) would be the number
+// the next open is given, and the stop line would be written into that file. Each is held on
+// /dev/null; lower numbers are taken first, so the open gives the very number missing.
+void HoldStandardDescriptors() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        int held = open("/dev/null", O_RDWR | O_NOCTTY);
+        // No /dev/null (a bare chroot): a folder holds the number, and takes no write.
+        if (held < 0) held = open("/", O_RDONLY | O_DIRECTORY);
+        if (held > fd) {
+            dup2(held, fd);
+            close(held);
+        }
+    }
+}
+
 }  // namespace
 
 void StartProcess() {
+    // Before anything else, so no file the program opens takes a standard number.
+    HoldStandardDescriptors();
     // A closed pipe gives a failed write and a file-size limit a short one (EFBIG), as a full
     // disk would, instead of killing the program.
     Ignore(SIGPIPE);

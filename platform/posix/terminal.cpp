@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/posix/break_signals.h"
+
 namespace posix {
 
 namespace {
@@ -102,11 +104,8 @@ void RestoreTerminal() {
 
 void CloseTerminal() {
     if (terminal.Fd < 0) return;
-    sigset_t termination;
+    const sigset_t termination = FatalSignalSet();
     sigset_t previous;
-    sigemptyset(&termination);
-    sigaddset(&termination, SIGTERM);
-    sigaddset(&termination, SIGHUP);
     sigprocmask(SIG_BLOCK, &termination, &previous);
     RestoreTerminal();
     close(terminal.Fd);

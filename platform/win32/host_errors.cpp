@@ -10,6 +10,7 @@ namespace win32 {
 namespace {
 
 // The codes that matter here, by their Windows names.
+constexpr std::uint32_t ErrorOutOfMemory = 14;
 constexpr std::uint32_t ErrorSharingViolation = 32;
 constexpr std::uint32_t ErrorHandleDiskFull = 39;
 constexpr std::uint32_t ErrorDiskFull = 112;
@@ -34,6 +35,8 @@ DosError DosErrorFromWin32(std::uint32_t code, HostCall call) {
     if (code == ErrorSharingViolation && (call == HostCall::Open || call == HostCall::Create)) {
         return DosError::AccessDenied;
     }
+    // The system's second word for a failed allocation; its first is DOS's own 8.
+    if (code == ErrorOutOfMemory) return DosError::InsufficientMemory;
     if (code < FirstCriticalError) return static_cast<DosError>(code);
     if (code <= LastCriticalError) {
         return static_cast<DosError>(DosErrorNumber(DosError::WriteProtected) + code -

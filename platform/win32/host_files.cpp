@@ -17,6 +17,9 @@ using win32::HostCall;
 
 // Compatibility mode: no sharing restriction is asked for.
 constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE;
+// FREEDL.TXT is held by the run writing it: others may read it, but a second run's create
+// meets a sharing violation (5) before anything is cut, and never mixes its blocks in.
+constexpr DWORD ShareReading = FILE_SHARE_READ;
 
 // A run that only checks: creates, cuts and writes nothing.
 bool createNothing = false;
@@ -177,7 +180,7 @@ DosError CreateFile(std::string_view dosPath, Handle& handle) {
     // file or a device is never emptied on the way to refusing it. A check opens only what
     // exists, and for a new file asks whether its folder is there.
     const HANDLE opened =
-        CreateFileA(path.c_str(), GENERIC_WRITE, ShareAll, nullptr,
+        CreateFileA(path.c_str(), GENERIC_WRITE, ShareReading, nullptr,
                     createNothing ? OPEN_EXISTING : OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (opened == INVALID_HANDLE_VALUE && createNothing && GetLastError() == ERROR_FILE_NOT_FOUND) {
         return CheckNewFile(path, handle);

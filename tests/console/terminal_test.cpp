@@ -27,13 +27,20 @@ namespace {
 using namespace testing_support;
 
 // Runs the driver between two readings of the terminal's settings, records how it ended
-// (128 + the signal for a death by signal), then reads one line as the next program would.
+// (128 + the signal for a death by signal), writes AFTER where the next program would, then
+// reads one line as the next program would. IGNORED names signals the driver starts with
+// ignored. The program's standard error stays on the pane; the shell's own word on a death by
+// signal goes to a file, and no core is dumped.
 constexpr const char* Wrapper =
+    "ulimit -c 0\n"
     "trap : INT\n"
+    "[ -z \"$IGNORED\" ] || trap '' $IGNORED\n"
     "stty -g >\"$STATE/stty-before\"\n"
-    "if [ -n \"$STDOUT_FILE\" ]; then \"$@\" >\"$STDOUT_FILE\" 2>&1; else \"$@\"; fi\n"
+    "if [ -n \"$STDOUT_FILE\" ]; then \"$@\" >\"$STDOUT_FILE\" 2>&1; else (\"$@\" 2>&3 3>&-); fi "
+    "3>&2 2>\"$STATE/stderr\"\n"
     "status=$?\n"
     "stty -g >\"$STATE/stty-after\"\n"
+    "[ -z \"$AFTER\" ] || printf %s \"$AFTER\"\n"
     "echo $status >\"$STATE/status.part\" && mv \"$STATE/status.part\" \"$STATE/status\"\n"
     "IFS= read -r typed\n"
     "printf %s \"$typed\" >\"$STATE/typed.part\" && mv \"$STATE/typed.part\" \"$STATE/typed\"\n";
@@ -307,6 +314,73 @@ TEST_F(TerminalTest, SighupPutsTheTerminalBackAndEndsTheProgramByThatSignal) {
     ASSERT_GT(driver, 0);
     ASSERT_EQ(kill(driver, SIGHUP), 0);
     EXPECT_EQ(WaitForEnd(), 128 + SIGHUP);
+    ExpectSettingsRestored();
+}
+
+// Every signal whose default ends the program is treated as SIGTERM is: the terminal's
+// settings back, its colours reset, the cursor where the picture left it, and the program
+// ended by that same signal. The faults are among them, sent as a crash would.
+struct FatalSignal {
+    const char* name;
+    int number;
+};
+
+void PrintTo(const FatalSignal& signal, std::ostream* out) {
+    *out << signal.name;
+}
+
+class FatalSignalTest : public TerminalTest, public ::testing::WithParamInterface<FatalSignal> {};
+
+TEST_P(FatalSignalTest, PutsTheTerminalBackAndEndsTheProgramByThatSignal) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer's own handlers for the faults are kept, to report them.
+    const int number = GetParam().number;
+    if (number == SIGSEGV || number == SIGBUS || number == SIGFPE)
+        GTEST_SKIP() << "the sanitizer handles it";
+#endif
+    Launch launch;
+    launch.ending = "sleep";
+    launch.environment["AFTER"] = "next";
+    Start(launch);
+    const pid_t driver = WaitForPicture();
+    ASSERT_GT(driver, 0);
+    ASSERT_EQ(kill(driver, GetParam().number), 0);
+    EXPECT_EQ(WaitForEnd(), 128 + GetParam().number);
+    ExpectSettingsRestored();
+    EXPECT_EQ(PaneRow(1), "ZORBU v1.01 - FREEDL.TXT Generator for QARN");
+    // What comes next starts at the picture's cursor, in the terminal's own colours.
+    EXPECT_EQ(PaneRow(7), "next");
+    const PanePicture picture = Picture();
+    const PaneCell& next = picture.Cell(1, 7);
+    EXPECT_EQ(next.Foreground, DefaultColour);
+    EXPECT_EQ(next.Background, DefaultColour);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EndingSignals, FatalSignalTest,
+    ::testing::Values(FatalSignal{"SIGALRM", SIGALRM}, FatalSignal{"SIGUSR1", SIGUSR1},
+                      FatalSignal{"SIGUSR2", SIGUSR2}, FatalSignal{"SIGXCPU", SIGXCPU},
+                      FatalSignal{"SIGVTALRM", SIGVTALRM}, FatalSignal{"SIGPROF", SIGPROF},
+                      FatalSignal{"SIGABRT", SIGABRT}, FatalSignal{"SIGSEGV", SIGSEGV},
+                      FatalSignal{"SIGBUS", SIGBUS}, FatalSignal{"SIGFPE", SIGFPE},
+                      FatalSignal{"SIGILL", SIGILL}, FatalSignal{"SIGTRAP", SIGTRAP},
+                      FatalSignal{"SIGSYS", SIGSYS}, FatalSignal{"SIGPOLL", SIGPOLL},
+                      FatalSignal{"SIGPWR", SIGPWR}, FatalSignal{"SIGSTKFLT", SIGSTKFLT},
+                      FatalSignal{"SIGRTMIN", SIGRTMIN}, FatalSignal{"SIGRTMAX", SIGRTMAX}),
+    [](const ::testing::TestParamInfo<FatalSignal>& test) { return test.param.name; });
+
+// A signal ignored when the program starts (nohup ignores SIGHUP) stays ignored.
+TEST_F(TerminalTest, ASignalIgnoredAtTheStartStaysIgnored) {
+    Launch launch;
+    launch.ending = "sleep";
+    launch.environment["IGNORED"] = "HUP USR1";
+    Start(launch);
+    const pid_t driver = WaitForPicture();
+    ASSERT_GT(driver, 0);
+    ASSERT_EQ(kill(driver, SIGHUP), 0);
+    ASSERT_EQ(kill(driver, SIGUSR1), 0);
+    state_.WriteFile("release", "");
+    EXPECT_EQ(WaitForEnd(), 0);
     ExpectSettingsRestored();
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <limits>
 #include <regex>
 #include <string>
 
@@ -65,6 +66,24 @@ TEST(CheckIo, StopsWithTheNumberInIoStatusAndItsOwnSite) {
     ASSERT_EQ(first.substr(0, 21), "Runtime error 003 at ");
     EXPECT_EQ(first.substr(21, 4), second.substr(21, 4)) << "same file";
     EXPECT_NE(first.substr(26, 4), second.substr(26, 4)) << "another line";
+}
+
+// Any allocation that finds no memory, wherever it is made, is a stop with 8 and its line.
+TEST(StopOnFailedAllocation, AFailedAllocationStopsWith8) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator reports a request this large itself";
+#endif
+    const std::string capture = DriveC().Path("memory.txt");
+    const auto allocateTooMuch = [] {
+        StopOnFailedAllocation();
+        volatile std::size_t size = std::numeric_limits<std::size_t>::max() / 4;
+        ::operator delete(::operator new(size));  // the stop comes first
+    };
+    EXPECT_STOP(allocateTooMuch(), 8, capture);
+    const std::string line = testing_support::ReadHostFile(capture);
+    EXPECT_TRUE(
+        std::regex_match(line, std::regex("Runtime error 008 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n")))
+        << line;
 }
 
 TEST(CheckSite, NamesTheFileByItsPathInTheRepository) {

@@ -46,6 +46,12 @@ TEST(HostErrors, EachHostErrorBecomesItsDosNumberForTheCallThatMetIt) {
         {EDQUOT, HostCall::Write, PathPart::Last, DosError::None, "a short write"},
         {EFBIG, HostCall::Write, PathPart::Last, DosError::None, "a short write"},
         {ENOSPC, HostCall::Close, PathPart::Last, DosError::DiskWriteError, "full at close"},
+        {ENOMEM, HostCall::Lookup, PathPart::Directory, DosError::InsufficientMemory,
+         "no memory for a folder read"},
+        {ENOMEM, HostCall::OpenRead, PathPart::Last, DosError::InsufficientMemory, ""},
+        {EWOULDBLOCK, HostCall::Create, PathPart::Last, DosError::AccessDenied,
+         "FREEDL.TXT held by another run"},
+        {EWOULDBLOCK, HostCall::Read, PathPart::Last, DosError::GeneralFailure, ""},
         {EINVAL, HostCall::Read, PathPart::Last, DosError::GeneralFailure, "anything else"},
     };
     for (const ErrorRow& row : rows) {

@@ -49,6 +49,7 @@ struct ErrorName {
 
 constexpr ErrorName ErrorNames[] = {
     {"EIO", EIO},
+    {"ENOMEM", ENOMEM},
     {"EROFS", EROFS},
     {"EMFILE", EMFILE},
     {"ENFILE", ENFILE},

@@ -95,6 +95,9 @@ std::vector<FaultRow> FaultRows() {
         {"open:GAMES.DAT:1:ESTALE", 162, true, WholeBlocksOf(ExtraBytes),
          "an error with no DOS meaning is a general failure"},
         {"open:GAMES.DAT:1:EINTR", 0, true, full, "an interrupted open is restarted"},
+        {"open:GAMES.DAT:1:ENOMEM", 8, true, WholeBlocksOf(ExtraBytes),
+         "the host has no memory for the open: a stop like any other"},
+        {"read:ZORBU.TXT:0:ENOMEM", 8, true, "", "nor for a read"},
         {"fstat:GAMES.DAT:1:EIO", 161, true, WholeBlocksOf(ExtraBytes),
          "the check of what the open opened fails"},
         {"read:GAMES.DAT:" + std::to_string(GamesCount * RecordSize) + ":EIO", 0, true, full,
@@ -129,7 +132,8 @@ void ExpectReason(const std::string& standardError, const FaultRow& row) {
     const std::map<std::string, int> codes = {
         {"EIO", EIO},       {"EROFS", EROFS},         {"EMFILE", EMFILE},
         {"ENFILE", ENFILE}, {"ENOMEDIUM", ENOMEDIUM}, {"ENXIO", ENXIO},
-        {"ESTALE", ESTALE}, {"ENOSPC", ENOSPC},       {"EDQUOT", EDQUOT}};
+        {"ESTALE", ESTALE}, {"ENOSPC", ENOSPC},       {"EDQUOT", EDQUOT},
+        {"ENOMEM", ENOMEM}};
     const std::string line = standardError.substr(0, standardError.find('\n'));
     EXPECT_EQ(line.rfind("zorbu: error " + std::to_string(row.status) + " (", 0), 0u) << line;
     EXPECT_NE(line.find(file), std::string::npos) << line;

@@ -1,12 +1,17 @@
 // Host limits on the real binary: a file-size limit gives short writes, so 101 with FREEDL.TXT
-// holding what the host took; an open-files limit gives 4 at the open that finds no handle.
+// holding what the host took; an open-files limit gives 4 at the open that finds no handle; an
+// address-space limit gives 8 at the allocation that finds no memory.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "tests/support/run_program.h"
+#include "tests/support/tmux_session.h"
+#include "tests/support/tree_snapshot.h"
 #include "tests/support/zorbu_host.h"
 
 namespace {
@@ -115,4 +120,106 @@ TEST(Limits, OutOfDescriptorsALookupInAnotherCaseStopsWith4RatherThanSkipping) {
     WriteExactHost(host, "games.dat");
     const ProgramResult result = RunLimited(host, {}, 5);
     ExpectEnd(result, 4);
+}
+
+namespace {
+
+// A data folder of this many long names, none spelled as asked, so the lookup of GAMES.DAT
+// reads a listing of some 10 MB; the run needs a few MB beside it.
+constexpr int CrowdCount = 50'000;
+constexpr long Headroom = 4L << 20;
+
+void WriteCrowdedHost(const ZorbuHost& host, int crowd) {
+    host.WriteSysPaths("C:\\BBS", "C:\\BBS\\TEXT", "C:\\BBS\\DATA", "BBS/SYSPATHS.CFG");
+    host.WriteFile("BBS/TEXT/ZORBU.TXT", ExtraNames());
+    host.WriteFile("BBS/ZORBU.CFG", "GAMES\r\n");
+    host.WriteDatabase("BBS/DATA/games.dat", {"CHESS.ZIP"});
+    const std::string stem = host.Path("BBS/DATA/") + std::string(190, 'x');
+    for (int i = 0; i < crowd; ++i) {
+        const int fd = open((stem + std::to_string(i)).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        ASSERT_GE(fd, 0);
+        close(fd);
+    }
+}
+
+ProgramResult RunUnderAddressLimit(const ZorbuHost& host, std::optional<long> limit) {
+    ProgramRun run;
+    run.program = ZorbuBinary();
+    run.environment = host.Environment();
+    run.workingFolder = host.Path("BBS");
+    run.addressSpaceLimit = limit;
+    return RunProgram(run);
+}
+
+// The least address space, to 64 KiB, in which a run on the tree ends well.
+long MeasureBaseline(const ZorbuHost& host) {
+    long fails = 1L << 20;
+    long works = 1L << 30;
+    while (works - fails > (64L << 10)) {
+        const long middle = fails + (works - fails) / 2;
+        const ProgramResult result = RunUnderAddressLimit(host, middle);
+        (result.exited && result.exitStatus == 0 ? works : fails) = middle;
+    }
+    return works;
+}
+
+}  // namespace
+
+// A failed allocation is a stop like any other: 8, the stop line, the terminal put back and
+// FREEDL.TXT holding the whole blocks written before it, where it used to abort the program.
+// The allocation met is the folder listing's (its names and entries growing as the crowded
+// folder is read).
+TEST(Limits, AnAddressSpaceTooSmallForAFoldersListingStopsWith8) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers reserve address space of their own";
+#endif
+    if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+    ZorbuHost small;
+    WriteCrowdedHost(small, 0);
+    const long limit = MeasureBaseline(small) + Headroom;
+    ExpectEnd(RunUnderAddressLimit(small, limit), 0);
+
+    ZorbuHost crowded;
+    WriteCrowdedHost(crowded, CrowdCount);
+    ExpectEnd(RunUnderAddressLimit(crowded, {}), 0);
+    const std::string full = ExtraNames() + "CHESS.ZIP\r\n";
+    ASSERT_TRUE(ReadHostFile(crowded.Path("BBS/TEXT/FREEDL.TXT")) == full);
+    ExpectEnd(RunUnderAddressLimit(crowded, limit), 8);
+    EXPECT_TRUE(ReadHostFile(crowded.Path("BBS/TEXT/FREEDL.TXT")) == full.substr(0, 768))
+        << "ZORBU.TXT's six whole blocks";
+
+    // The same stop in a real terminal puts its settings and colours back.
+    constexpr const char* Wrapper =
+        "cd \"$1\" || exit 99\n"
+        "stty -g >\"$STATE/stty-before\"\n"
+        "(ulimit -v \"$3\" && exec \"$2\") >\"$STATE/stdout\" 2>\"$STATE/stderr\"\n"
+        "status=$?\n"
+        "stty -g >\"$STATE/stty-after\"\n"
+        "printf next\n"
+        "echo $status >\"$STATE/status.part\" && mv \"$STATE/status.part\" \"$STATE/status\"\n";
+    TempTree state;
+    PaneRun pane;
+    pane.environment = crowded.Environment();
+    pane.environment["TERM"] = "screen";
+    pane.environment["STATE"] = state.Root();
+    pane.command = {"/bin/sh",
+                    "-c",
+                    Wrapper,
+                    "wrapper",
+                    crowded.Path("BBS"),
+                    ZorbuBinary(),
+                    std::to_string(limit / 1024)};
+    TmuxSession session(pane);
+    ASSERT_TRUE(session.WaitUntil([&] { return HostFileExists(state.Path("status")); }))
+        << session.Dump();
+    EXPECT_EQ(std::stoi(ReadHostFile(state.Path("status"))), 8) << session.Dump();
+    EXPECT_TRUE(IsStopLine(ReadHostFile(state.Path("stdout")), 8))
+        << ReadHostFile(state.Path("stdout"));
+    EXPECT_EQ(ReadHostFile(state.Path("stderr")).rfind("zorbu: error 8 (insufficient memory)", 0),
+              0u)
+        << ReadHostFile(state.Path("stderr"));
+    EXPECT_EQ(ReadHostFile(state.Path("stty-after")), ReadHostFile(state.Path("stty-before")))
+        << "the terminal's settings are not back";
+    const std::string picture = session.CaptureEscaped();
+    EXPECT_NE(picture.find("\x1b[39m\x1b[49mnext"), std::string::npos) << picture;
 }

@@ -35,7 +35,7 @@ double Now() {
 
 }  // namespace
 
-ProgramResult RunProgram(const ProgramRun& run) {
+StartedProgram StartProgram(const ProgramRun& run) {
     int out[2];
     int err[2];
     if (pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe failed");
@@ -62,51 +62,54 @@ ProgramResult RunProgram(const ProgramRun& run) {
         // The program starts with descriptors 0 to 2 alone, whatever the test process holds,
         // so an open-files limit counts only what it opens itself.
         closefrom(3);
+        for (const int fd : run.closedDescriptors) close(fd);
         signal(SIGPIPE, SIG_DFL);
         signal(SIGINT, SIG_DFL);
-        if (run.fileSizeLimit) {
-            const rlimit limit{static_cast<rlim_t>(*run.fileSizeLimit),
-                               static_cast<rlim_t>(*run.fileSizeLimit)};
-            setrlimit(RLIMIT_FSIZE, &limit);
-        }
-        if (run.openFilesLimit) {
-            const rlimit limit{static_cast<rlim_t>(*run.openFilesLimit),
-                               static_cast<rlim_t>(*run.openFilesLimit)};
-            setrlimit(RLIMIT_NOFILE, &limit);
-        }
+        const auto limit = [](int resource, std::optional<long> value) {
+            if (!value) return;
+            const rlimit both{static_cast<rlim_t>(*value), static_cast<rlim_t>(*value)};
+            setrlimit(resource, &both);
+        };
+        limit(RLIMIT_FSIZE, run.fileSizeLimit);
+        limit(RLIMIT_NOFILE, run.openFilesLimit);
+        limit(RLIMIT_AS, run.addressSpaceLimit);
         if (!run.workingFolder.empty() && chdir(run.workingFolder.c_str()) != 0) _exit(126);
         execve(run.program.c_str(), argv.data(), envp.data());
         _exit(127);
     }
     close(out[1]);
     close(err[1]);
+    return StartedProgram{child, out[0], err[0], run.timeoutSeconds};
+}
 
+ProgramResult FinishProgram(StartedProgram& started) {
     ProgramResult result;
     bool outOpen = true;
     bool errOpen = true;
-    const double deadline = Now() + run.timeoutSeconds;
+    const double deadline = Now() + started.timeoutSeconds;
     while (outOpen || errOpen) {
-        pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+        pollfd fds[2] = {{started.standardOutput, POLLIN, 0}, {started.standardError, POLLIN, 0}};
         const int ready = poll(fds, 2, 100);
         if (ready > 0) {
             if (outOpen && (fds[0].revents & (POLLIN | POLLHUP)))
-                Drain(out[0], result.standardOutput, outOpen);
+                Drain(started.standardOutput, result.standardOutput, outOpen);
             if (errOpen && (fds[1].revents & (POLLIN | POLLHUP)))
-                Drain(err[0], result.standardError, errOpen);
+                Drain(started.standardError, result.standardError, errOpen);
         }
         if (Now() > deadline) {
-            kill(-child, SIGKILL);
-            kill(child, SIGKILL);
+            kill(-started.pid, SIGKILL);
+            kill(started.pid, SIGKILL);
             result.timedOut = true;
             break;
         }
     }
-    close(out[0]);
-    close(err[0]);
+    close(started.standardOutput);
+    close(started.standardError);
 
     int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    while (waitpid(started.pid, &status, 0) < 0 && errno == EINTR) {
     }
+    started.pid = -1;
     if (WIFEXITED(status)) {
         result.exited = true;
         result.exitStatus = WEXITSTATUS(status);
@@ -114,6 +117,11 @@ ProgramResult RunProgram(const ProgramRun& run) {
         result.signal = WTERMSIG(status);
     }
     return result;
+}
+
+ProgramResult RunProgram(const ProgramRun& run) {
+    StartedProgram started = StartProgram(run);
+    return FinishProgram(started);
 }
 
 std::string ZorbuBinary() {

@@ -14,8 +14,12 @@ struct ProgramRun {
     std::vector<std::string> arguments;
     std::map<std::string, std::string> environment;  // the whole environment
     std::string workingFolder;
-    std::optional<long> fileSizeLimit;   // RLIMIT_FSIZE in bytes
-    std::optional<long> openFilesLimit;  // RLIMIT_NOFILE
+    std::optional<long> fileSizeLimit;      // RLIMIT_FSIZE in bytes
+    std::optional<long> openFilesLimit;     // RLIMIT_NOFILE
+    std::optional<long> addressSpaceLimit;  // RLIMIT_AS in bytes
+    // Standard descriptors (0 to 2) the program starts with closed; nothing is captured from
+    // a closed 1 or 2.
+    std::vector<int> closedDescriptors;
     int timeoutSeconds = 20;
 };
 
@@ -29,6 +33,18 @@ struct ProgramResult {
 };
 
 ProgramResult RunProgram(const ProgramRun& run);
+
+// A program started and not yet waited for, so a test can act on it while it runs (stop it,
+// start another beside it).
+struct StartedProgram {
+    int pid = -1;
+    int standardOutput = -1;  // the read ends of its output pipes
+    int standardError = -1;
+    int timeoutSeconds = 20;
+};
+StartedProgram StartProgram(const ProgramRun& run);
+// Collects its output until it ends (killing it at the timeout) and reaps it.
+ProgramResult FinishProgram(StartedProgram& started);
 
 // The zorbu executable under test, from ZORBU_BINARY set by the build.
 std::string ZorbuBinary();

@@ -21,6 +21,8 @@ TEST(DosErrorFromWin32, TranslatesEachCodeAsTheCallMeansIt) {
         {3, HostCall::Create, 3, "path not found"},
         {4, HostCall::Open, 4, "too many open files"},
         {5, HostCall::Create, 5, "access denied"},
+        {8, HostCall::Open, 8, "not enough memory"},
+        {14, HostCall::Read, 8, "out of memory: the same stop"},
         {15, HostCall::Lookup, 15, "invalid drive: DOS's own number"},
         {18, HostCall::Read, 18, "the last of DOS's own"},
         {32, HostCall::Open, 5, "a sharing violation at an open"},

@@ -82,6 +82,25 @@ TEST(HostFiles, AFileHeldWithoutSharingGives5) {
     EXPECT_EQ(TryOpen(folder.Path("held.dat"), host::Access::Read), DosError::None);
 }
 
+// A second create meets the first one's share mode before anything is cut, as a second run's
+// would; readers may still open the list.
+TEST(HostFiles, AFileBeingCreatedIsHeldFromASecondCreate) {
+    ScratchFolder folder;
+    host::Handle first = -1;
+    ASSERT_EQ(host::CreateFile(folder.Path("FREEDL.TXT"), first), DosError::None);
+    std::size_t written = 0;
+    ASSERT_EQ(host::WriteFile(first, "FIRST.ZIP\r\n", 11, written), DosError::None);
+    EXPECT_EQ(TryCreate(folder.Path("FREEDL.TXT")), DosError::AccessDenied);
+    const HANDLE reader = CreateFileA(folder.Path("FREEDL.TXT").c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    EXPECT_NE(reader, INVALID_HANDLE_VALUE) << "a reader is kept out";
+    if (reader != INVALID_HANDLE_VALUE) CloseHandle(reader);
+    EXPECT_EQ(host::CloseFile(first), DosError::None);
+    EXPECT_EQ(folder.ReadFile("FREEDL.TXT"), "FIRST.ZIP\r\n");
+    EXPECT_EQ(TryCreate(folder.Path("FREEDL.TXT")), DosError::None) << "held no longer";
+}
+
 TEST(HostFiles, CreateCutsAnExistingFileAndKeepsItsSpelling) {
     ScratchFolder folder;
     folder.WriteFile("freedl.txt", "OLD.ZIP\r\n");
