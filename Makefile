@@ -53,8 +53,7 @@ bench: build-release/CMakeCache.txt
 FUZZ_SECONDS ?= 60
 
 build-fuzz/CMakeCache.txt:
-	cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-		-DZORBU_FUZZ=ON -DZORBU_SANITIZE=ON -DZORBU_TESTS=OFF
+	cmake --preset fuzz
 
 fuzz: build-fuzz/CMakeCache.txt
 	cmake --build build-fuzz -j $(JOBS)
@@ -65,8 +64,7 @@ fuzz: build-fuzz/CMakeCache.txt
 WINDOWS_DRIVER_BUILD ?= build
 
 build-win/CMakeCache.txt:
-	cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
-		-DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --preset windows
 
 windows: build-win/CMakeCache.txt
 	cmake --build build-win -j $(JOBS)

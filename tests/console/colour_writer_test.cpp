@@ -202,7 +202,7 @@ using WriteColourAtDeathTest = WriteColourAtTest;
 
 TEST_F(WriteColourAtDeathTest, ARowOrColumnOutsideTheBytesStopsWith201) {
     const std::string stop = "^Runtime error 201 at " +
-                             SiteFilePart(ZORBU_TEST_SOURCE_ROOT "console/colour_writer.cpp") +
+                             SiteFilePart(ZORBU_SOURCE_ROOT "console/colour_writer.cpp") +
                              ":[0-9A-F]{4}\\.\r\nzorbu: error 201 \\(range check\\)\n$";
     const std::pair<int, int> outside[] = {{-1, 2}, {256, 2}, {5, -1}, {5, 256}, {-32768, 32767}};
     for (const auto& [row, column] : outside) {

@@ -13,7 +13,7 @@ using testing_support::ZorbuHost;
 TEST(SampleHost, TheShippedTreeIsWhatTheBuilderMakes) {
     ZorbuHost built;
     fixtures::WriteSampleHost(built.Root());
-    const std::filesystem::path shipped = std::string(ZORBU_SOURCE_DIR) + "/examples/host";
+    const std::filesystem::path shipped = ZORBU_SOURCE_ROOT "examples/host";
     int files = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(built.Root())) {
         if (!entry.is_regular_file()) continue;

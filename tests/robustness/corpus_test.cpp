@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/properties/properties.h"
+#include "tests/properties/properties.h"
 #include "tests/support/temp_tree.h"
 
 namespace {

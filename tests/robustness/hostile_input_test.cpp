@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "fixtures/host_records.h"
-#include "fuzz/properties/reference_rules.h"
+#include "tests/properties/reference_rules.h"
 #include "tests/support/run_program.h"
 #include "tests/support/tree_snapshot.h"
 #include "tests/support/zorbu_host.h"

@@ -8,10 +8,10 @@
 #include "console/colour_writer.h"
 #include "console/text_screen.h"
 #include "fileio/check_io.h"
-#include "fuzz/properties/capture_terminal.h"
-#include "fuzz/properties/properties.h"
-#include "fuzz/properties/terminal_replay.h"
 #include "platform/posix/cp437_glyphs.h"
+#include "tests/properties/capture_terminal.h"
+#include "tests/properties/properties.h"
+#include "tests/properties/terminal_replay.h"
 
 namespace properties {
 

@@ -1,6 +1,6 @@
 // The reference rules: plain splits and scans over whole strings, with no buffer, no state
 // and nothing shared with the program's own code.
-#include "fuzz/properties/reference_rules.h"
+#include "tests/properties/reference_rules.h"
 
 namespace reference {
 

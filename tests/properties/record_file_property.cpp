@@ -9,8 +9,8 @@
 
 #include "fileio/check_io.h"
 #include "fileio/record_file.h"
-#include "fuzz/properties/fuzz_host.h"
-#include "fuzz/properties/properties.h"
+#include "tests/properties/fuzz_host.h"
+#include "tests/properties/properties.h"
 
 namespace properties {
 

@@ -1,7 +1,7 @@
 // The captured terminal: every function of platform/posix/terminal.h, keeping the bytes in
 // memory instead of sending them to /dev/tty. Linked as an object, it stands in for the
 // library's terminal.cpp, which is then never pulled in.
-#include "fuzz/properties/capture_terminal.h"
+#include "tests/properties/capture_terminal.h"
 
 #include "platform/posix/terminal.h"
 

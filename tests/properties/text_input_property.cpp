@@ -4,9 +4,9 @@
 
 #include "fileio/check_io.h"
 #include "fileio/text_file.h"
-#include "fuzz/properties/fuzz_host.h"
-#include "fuzz/properties/properties.h"
-#include "fuzz/properties/reference_rules.h"
+#include "tests/properties/fuzz_host.h"
+#include "tests/properties/properties.h"
+#include "tests/properties/reference_rules.h"
 
 namespace properties {
 

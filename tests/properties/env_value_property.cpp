@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "fileio/env_value.h"
-#include "fuzz/properties/properties.h"
-#include "fuzz/properties/reference_rules.h"
+#include "tests/properties/properties.h"
+#include "tests/properties/reference_rules.h"
 
 namespace properties {
 

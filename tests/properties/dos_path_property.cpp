@@ -11,11 +11,11 @@
 
 #include "common/text_helpers.h"
 #include "fileio/expand_path.h"
-#include "fuzz/properties/fuzz_host.h"
-#include "fuzz/properties/properties.h"
 #include "platform/host_services.h"
 #include "platform/posix/dos_path_walk.h"
 #include "platform/posix/drives.h"
+#include "tests/properties/fuzz_host.h"
+#include "tests/properties/properties.h"
 
 namespace properties {
 

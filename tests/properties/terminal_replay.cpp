@@ -1,7 +1,7 @@
 // The replay terminal: cursor position (CUP), SGR colours in the 16-colour set, erase of the
 // display and of a line, the scroll region, cursor save and restore, bell, line feed and
 // UTF-8 glyphs one column wide, with the deferred wrap of the last column.
-#include "fuzz/properties/terminal_replay.h"
+#include "tests/properties/terminal_replay.h"
 
 namespace properties {
 

@@ -1,7 +1,7 @@
 // The properties' host folder: a small DOS tree with the awkward things a real one may hold
 // (names in two cases, links inside and out, a dangling link, a loop, a FIFO, a read-only
 // file), removed when the process ends.
-#include "fuzz/properties/fuzz_host.h"
+#include "tests/properties/fuzz_host.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

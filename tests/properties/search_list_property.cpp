@@ -1,8 +1,8 @@
 // The search list walk against the reference: the candidates SearchFile would try, in order,
 // for an arbitrary name and list, stopping where the visitor says it found the file.
 #include "fileio/search_file.h"
-#include "fuzz/properties/properties.h"
-#include "fuzz/properties/reference_rules.h"
+#include "tests/properties/properties.h"
+#include "tests/properties/reference_rules.h"
 
 namespace properties {
 
