@@ -1,5 +1,6 @@
 // The colour-code writers: what a code selects and that it is never drawn, the resets to 7 on
-// 0, WriteColourAt's placement and return, the range stop with 201, and the break's "^C".
+// 0, WriteColourAt's placement and return, the range stop with 201, the check after each
+// write, and the break's "^C".
 #include <signal.h>
 #include <unistd.h>
 
@@ -215,6 +216,32 @@ TEST_F(WriteColourAtDeathTest, ARowOrColumnOutsideTheBytesStopsWith201) {
             },
             ::testing::ExitedWithCode(201), stop);
     }
+}
+
+// The console checks IoStatus after each byte and line end it writes, as after a file
+// operation: a failure no caller checked stops the run there, at the console's own site.
+using ScreenWriteDeathTest = WriteColourTest;
+
+TEST_F(ScreenWriteDeathTest, AnUncheckedFailureStopsAtTheNextByteOrLineEnd) {
+    const std::string stop = "^Runtime error 100 at " +
+                             SiteFilePart(ZORBU_SOURCE_ROOT "console/colour_writer.cpp") +
+                             ":[0-9A-F]{4}\\.\r\nzorbu: error 100 \\(";
+    EXPECT_EXIT(
+        {
+            StdoutToStderr();
+            IoStatus = DosError::DiskReadError;
+            WriteColour(
+                Bytes("\x03\x42"
+                      "A"));
+        },
+        ::testing::ExitedWithCode(100), stop);
+    EXPECT_EXIT(
+        {
+            StdoutToStderr();
+            IoStatus = DosError::DiskReadError;
+            WriteColourLn(Bytes(""));
+        },
+        ::testing::ExitedWithCode(100), stop);
 }
 
 // Shows where the break left the model, in place of the screen's own end hook.

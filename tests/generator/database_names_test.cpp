@@ -130,6 +130,18 @@ TEST(DatabaseNames, CopiesEveryNamedDatabaseInOrder) {
          "",
          0,
          "found in the current directory, but its DatabaseDir path would not fit 255"},
+        // DatabaseDir is C:\BBS\DATA: with '\' and ".DAT", a 239-character name makes 255.
+        {std::string(239, 'M') + "\r\n",
+         {{"bbs/data/" + std::string(239, 'm') + ".dat", Db({"A"})}},
+         "A\r\n",
+         0,
+         "a database path of exactly 255 characters is copied"},
+        {std::string(240, 'N') + "\r\n",
+         {{"bbs/" + std::string(240, 'n') + ".dat", Db({"A"})}},
+         "",
+         0,
+         "one more is passed over, though the current directory has it: its path in "
+         "DatabaseDir, cut at 255, would lose the T of .DAT"},
     };
     for (const Case& c : cases) RunCase(c);
 }

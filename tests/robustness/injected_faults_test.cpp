@@ -82,6 +82,10 @@ std::vector<FaultRow> FaultRows() {
          WholeBlocksOf(ExtraBytes + 300 * GameLineBytes),
          "a bad spot in record 301: the 300 records before it are copied, whatever the "
          "read-ahead"},
+        {"read:GAMES.DAT:" + std::to_string(300 * RecordSize) + ":EIO", 161, true,
+         WholeBlocksOf(ExtraBytes + 300 * GameLineBytes),
+         "a bad spot where record 301 begins: the end test's read ahead meets it, and the "
+         "record's read fails with it, though a second read there would succeed"},
         {"read:ZORBU.CFG:7:EIO", 161, true, WholeBlocksOf(ExtraBytes + 400 * GameLineBytes),
          "ZORBU.CFG's second line unreadable: GAMES was copied"},
         {"read:ZORBU.TXT:0:EINTR", 0, true, full, "an interrupted read is restarted"},
