@@ -109,7 +109,7 @@ class ScreenTest : public ::testing::Test {
     PanePicture picture_;
 };
 
-TEST_F(ScreenTest, TheWorkedRunEndsWithCompleteAndTheCount) {
+TEST_F(ScreenTest, TheSampleHostsRunEndsWithCompleteAndTheCount) {
     fixtures::WriteSampleHost(host_->Root());
     EXPECT_EQ(RunInTerminal(), 0);
     ExpectHeader();

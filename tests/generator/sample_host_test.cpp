@@ -25,7 +25,7 @@ TEST(SampleHost, TheShippedTreeIsWhatTheBuilderMakes) {
     EXPECT_GT(files, 0);
 }
 
-TEST(SampleHost, TheWorkedRunGivesTheFiveNames) {
+TEST(SampleHost, ARunOnItListsItsFiveNames) {
     ZorbuHost host;
     fixtures::WriteSampleHost(host.Root());
     auto environment = host.Environment();
