@@ -25,8 +25,8 @@ constexpr std::size_t LineLimit = 255;
 // Whole records, about 150 KB: few reads, and the block stays in the cache while it is scanned.
 constexpr std::size_t ReadBlock = 256 * RecordSize;
 
-char InBlock[ReadBlock];
-char OutBlock[LargeBlock];
+char inBlock[ReadBlock];
+char outBlock[LargeBlock];
 
 [[noreturn]] void Fail(const std::string& what, int status = 1) {
     std::fprintf(stderr, "freedl_limit: %s: %s\n", what.c_str(), std::strerror(errno));
@@ -41,7 +41,7 @@ struct Output {
     void Flush() {
         std::size_t done = 0;
         while (done < used) {
-            const ssize_t put = write(fd, OutBlock + done, used - done);
+            const ssize_t put = write(fd, outBlock + done, used - done);
             if (put <= 0) Fail("write");
             done += static_cast<std::size_t>(put);
         }
@@ -52,7 +52,7 @@ struct Output {
     void Put(std::string_view bytes) {
         while (!bytes.empty()) {
             const std::size_t take = std::min(bytes.size(), block - used);
-            std::memcpy(OutBlock + used, bytes.data(), take);
+            std::memcpy(outBlock + used, bytes.data(), take);
             used += take;
             bytes.remove_prefix(take);
             if (used == block) Flush();
@@ -74,7 +74,7 @@ struct Output {
     }
 };
 
-Output Out;
+Output out;
 
 // The whole of a small text file; an absent one gives nothing.
 bool ReadWhole(const std::string& path, std::string& text) {
@@ -82,10 +82,10 @@ bool ReadWhole(const std::string& path, std::string& text) {
     if (fd < 0) return false;
     text.clear();
     for (;;) {
-        const ssize_t got = read(fd, InBlock, ReadBlock);
+        const ssize_t got = read(fd, inBlock, ReadBlock);
         if (got < 0) Fail("read " + path);
         if (got == 0) break;
-        text.append(InBlock, static_cast<std::size_t>(got));
+        text.append(inBlock, static_cast<std::size_t>(got));
     }
     close(fd);
     return true;
@@ -123,16 +123,16 @@ void CopyDatabase(const std::string& path) {
     if (fd < 0) return;  // a database that does not exist is passed over
     std::size_t held = 0;
     for (;;) {
-        const ssize_t got = read(fd, InBlock + held, ReadBlock - held);
+        const ssize_t got = read(fd, inBlock + held, ReadBlock - held);
         if (got < 0) Fail("read " + path);
         if (got == 0) break;
         held += static_cast<std::size_t>(got);
         std::size_t at = 0;
         for (; at + RecordSize <= held; at += RecordSize) {
-            Out.PutName(std::string_view(InBlock + at + FileNameOffset, FileNameWidth));
+            out.PutName(std::string_view(inBlock + at + FileNameOffset, FileNameWidth));
         }
         held -= at;
-        std::memmove(InBlock, InBlock + at, held);
+        std::memmove(inBlock, inBlock + at, held);
     }
     close(fd);
     if (held != 0) {
@@ -146,7 +146,7 @@ void CopyDatabase(const std::string& path) {
 int main(int argc, char** argv) {
     int first = 1;
     if (argc > 1 && std::string_view(argv[1]) == "--large-blocks") {
-        Out.block = LargeBlock;
+        out.block = LargeBlock;
         first = 2;
     }
     if (argc - first != 4) {
@@ -157,12 +157,12 @@ int main(int argc, char** argv) {
     const std::string configFolder = argv[first + 1];
     const std::string databaseFolder = argv[first + 2];
 
-    Out.fd = open(argv[first + 3], O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (Out.fd < 0) Fail(argv[first + 3]);
+    out.fd = open(argv[first + 3], O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (out.fd < 0) Fail(argv[first + 3]);
 
     std::string text;
     if (ReadWhole(listFolder + "/zorbu.txt", text)) {
-        ForEachLine(text, [](std::string_view line) { Out.PutName(line); });
+        ForEachLine(text, [](std::string_view line) { out.PutName(line); });
     }
     if (!ReadWhole(configFolder + "/zorbu.cfg", text)) Fail(configFolder + "/zorbu.cfg", 2);
     ForEachLine(text, [&databaseFolder](std::string_view line) {
@@ -170,7 +170,7 @@ int main(int argc, char** argv) {
         CopyDatabase(databaseFolder + "/" + LowerCase(line) + ".dat");
     });
 
-    Out.Flush();
-    if (close(Out.fd) != 0) Fail("close");
+    out.Flush();
+    if (close(out.fd) != 0) Fail("close");
     return 0;
 }

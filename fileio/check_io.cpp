@@ -40,9 +40,9 @@ std::uint16_t FileNumber(const char* file) {
 }
 
 void PutHex(char* into, std::uint16_t value) {
-    static constexpr char digits[] = "0123456789ABCDEF";
+    static constexpr char Digits[] = "0123456789ABCDEF";
     for (int i = 3; i >= 0; --i) {
-        into[i] = digits[value & 0xF];
+        into[i] = Digits[value & 0xF];
         value = static_cast<std::uint16_t>(value >> 4);
     }
 }

@@ -12,12 +12,12 @@
 
 namespace {
 
-RecordFile DatabaseFile;
-FileDbRecord Record;
+RecordFile databaseFile;
+FileDbRecord record;
 
 // Databases the lines name and databases found: all of them missing is a wrong DatabaseDir.
-std::uint32_t DatabasesNamed = 0;
-std::uint32_t DatabasesFound = 0;
+std::uint32_t databasesNamed = 0;
+std::uint32_t databasesFound = 0;
 
 // A name whose ".DAT" file or database path would not fit 255 characters names no DOS file;
 // cut short, it could name another one.
@@ -26,22 +26,22 @@ bool FitsAsDatabase(const ShortText& name) {
 }
 
 void CopyDatabase(const ShortText& path) {
-    OpenRecordFile(DatabaseFile, path, sizeof(FileDbRecord));
+    OpenRecordFile(databaseFile, path, sizeof(FileDbRecord));
     CheckIo();
     for (;;) {
-        const bool atEnd = RecordsAtEnd(DatabaseFile);
+        const bool atEnd = RecordsAtEnd(databaseFile);
         CheckIo();
         if (atEnd) break;
-        ReadRecord(DatabaseFile, &Record);
+        ReadRecord(databaseFile, &record);
         CheckIo();
-        const ShortText fileName = TrimRight(FieldText(Record.FileName));
+        const ShortText fileName = TrimRight(FieldText(record.FileName));
         if (fileName.Empty()) continue;
         // Upper-casing leaves spaces as they are, so trimming first gives the same name.
         WriteLine(Generator.FreeDlFile, UpperCase(fileName));
         CheckIo();
         ++Generator.FileCount;
     }
-    CloseRecordFile(DatabaseFile);
+    CloseRecordFile(databaseFile);
     CheckIo();
 }
 
@@ -58,7 +58,7 @@ void CopyDatabaseNames() {
         CheckIo();
         CheckLineRead(Generator.ZorbuCfgFile);
         const ShortText name = TrimRight(Generator.Line);
-        if (!name.Empty()) ++DatabasesNamed;
+        if (!name.Empty()) ++databasesNamed;
         if (!FitsAsDatabase(name)) continue;
         if (SearchFile(name + ".DAT", DatabaseDir()).Empty()) {
             if (!name.Empty()) {
@@ -69,12 +69,12 @@ void CopyDatabaseNames() {
             }
             continue;
         }
-        ++DatabasesFound;
+        ++databasesFound;
         CheckDatabaseFound();
         // Always the database in DatabaseDir, whatever the existence test found.
         const ShortText path = UpperCase(DatabaseDir() + "\\" + name + ".DAT");
         ShowStatus(path + Replicate(20, ' '));
         CopyDatabase(path);
     }
-    notes::NoteDatabaseCount(DatabasesNamed, DatabasesFound);
+    notes::NoteDatabaseCount(databasesNamed, databasesFound);
 }

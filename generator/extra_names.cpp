@@ -12,7 +12,7 @@
 
 namespace {
 
-TextFile ExtraNamesFile;
+TextFile extraNamesFile;
 
 }  // namespace
 
@@ -20,16 +20,16 @@ void CopyExtraNames() {
     const ShortText found = SearchFile("ZORBU.TXT", ListDir());
     if (found.Empty()) return;
     const ShortText path = ExpandPath(found);
-    OpenTextInput(ExtraNamesFile, path);
+    OpenTextInput(extraNamesFile, path);
     CheckIo();
     ShowStatus(UpperCase(path));
     for (;;) {
-        const bool atEnd = TextAtEnd(ExtraNamesFile);
+        const bool atEnd = TextAtEnd(extraNamesFile);
         CheckIo();
         if (atEnd) break;
-        Generator.Line = ReadLine(ExtraNamesFile);
+        Generator.Line = ReadLine(extraNamesFile);
         CheckIo();
-        CheckLineRead(ExtraNamesFile);
+        CheckLineRead(extraNamesFile);
         const ShortText name = TrimRight(Generator.Line);
         if (name.Empty()) continue;
         // Upper-casing leaves spaces as they are, so trimming first gives the same name.
@@ -37,6 +37,6 @@ void CopyExtraNames() {
         CheckIo();
         ++Generator.FileCount;
     }
-    CloseText(ExtraNamesFile);
+    CloseText(extraNamesFile);
     CheckIo();
 }

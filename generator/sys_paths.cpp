@@ -13,7 +13,7 @@
 
 namespace {
 
-RecordFile SysPathsFile;
+RecordFile sysPathsFile;
 
 }  // namespace
 
@@ -29,11 +29,11 @@ void ReadSysPaths() {
         EndProgram(0);
     }
     const ShortText path = ExpandPath(found);
-    OpenRecordFile(SysPathsFile, path, sizeof(SysPathsRecord));
+    OpenRecordFile(sysPathsFile, path, sizeof(SysPathsRecord));
     CheckIo();
-    ReadRecord(SysPathsFile, &Generator.SysPaths);
+    ReadRecord(sysPathsFile, &Generator.SysPaths);
     CheckIo();
-    CloseRecordFile(SysPathsFile);
+    CloseRecordFile(sysPathsFile);
     CheckIo();
     CheckSysPathsLoaded(path);
 }

@@ -383,15 +383,15 @@ void WriteEndNotes() {
 }
 
 void AppendShown(std::string& line, std::string_view bytes) {
-    static constexpr char digits[] = "0123456789abcdef";
+    static constexpr char Digits[] = "0123456789abcdef";
     for (const char byte : bytes) {
         const auto value = static_cast<unsigned char>(byte);
         if (value >= 0x20 && value < 0x7F) {
             line += byte;
         } else {
             line += "\\x";
-            line += digits[value >> 4];
-            line += digits[value & 0xF];
+            line += Digits[value >> 4];
+            line += Digits[value & 0xF];
         }
     }
 }

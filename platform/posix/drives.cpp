@@ -209,7 +209,7 @@ std::string_view DriveMappingSource(std::uint8_t drive) {
         case MappingSource::RootUnmapped:
             return "as no other drive maps the host root";
     }
-    static constexpr std::string_view variables[DriveCount] = {
+    static constexpr std::string_view Variables[DriveCount] = {
         "from DOSDRIVE_A", "from DOSDRIVE_B", "from DOSDRIVE_C", "from DOSDRIVE_D",
         "from DOSDRIVE_E", "from DOSDRIVE_F", "from DOSDRIVE_G", "from DOSDRIVE_H",
         "from DOSDRIVE_I", "from DOSDRIVE_J", "from DOSDRIVE_K", "from DOSDRIVE_L",
@@ -217,7 +217,7 @@ std::string_view DriveMappingSource(std::uint8_t drive) {
         "from DOSDRIVE_Q", "from DOSDRIVE_R", "from DOSDRIVE_S", "from DOSDRIVE_T",
         "from DOSDRIVE_U", "from DOSDRIVE_V", "from DOSDRIVE_W", "from DOSDRIVE_X",
         "from DOSDRIVE_Y", "from DOSDRIVE_Z"};
-    return variables[drive];
+    return Variables[drive];
 }
 
 bool DescribeDrive(std::uint8_t drive, std::string& folder, std::string& source) {

@@ -6,10 +6,10 @@
 #include <string>
 
 TEST(ShortText, AssignmentKeepsTheFirst255Characters) {
-    const std::string long_text(300, 'x');
-    const ShortText text(long_text);
+    const std::string longText(300, 'x');
+    const ShortText text(longText);
     EXPECT_EQ(text.Length(), 255u);
-    EXPECT_EQ(text.View(), long_text.substr(0, 255));
+    EXPECT_EQ(text.View(), longText.substr(0, 255));
 }
 
 TEST(ShortText, ConcatenationStopsAt255) {

@@ -115,15 +115,15 @@ void WriteModel() {
                        std::to_string(model.CursorColumn) + " " + std::to_string(model.CursorRow) +
                        " " + std::to_string(model.CurrentColours.Foreground) + " " +
                        std::to_string(model.CurrentColours.Background) + "\n";
-    static constexpr char hex[] = "0123456789abcdef";
+    static constexpr char Hex[] = "0123456789abcdef";
     for (int row = 1; row <= model.Rows; ++row) {
         for (int column = 1; column <= model.Columns; ++column) {
             const ScreenCell& cell =
                 model.Cell(static_cast<std::uint8_t>(column), static_cast<std::uint8_t>(row));
-            text += hex[cell.Byte >> 4];
-            text += hex[cell.Byte & 15];
-            text += hex[cell.Colours.Foreground & 15];
-            text += hex[cell.Colours.Background & 15];
+            text += Hex[cell.Byte >> 4];
+            text += Hex[cell.Byte & 15];
+            text += Hex[cell.Colours.Foreground & 15];
+            text += Hex[cell.Colours.Background & 15];
         }
         text += '\n';
     }

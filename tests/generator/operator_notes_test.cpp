@@ -103,7 +103,7 @@ std::vector<StopCase> StopCases() {
     };
 }
 
-std::string_view notes_meaning(int status) {
+std::string_view NotesMeaning(int status) {
     switch (status) {
         case 3:
             return "path not found";
@@ -166,10 +166,10 @@ TEST(OperatorNotes, CheckNamesTheStopARunWouldMakeAndChangesNothing) {
         run.workingFolder = host.Path("bbs");
         const auto result = RunProgram(run);
         EXPECT_EQ(result.exitStatus, 1);
-        EXPECT_TRUE(Contains(result.standardOutput,
-                             "check: a run would stop with error " + std::to_string(c.status) +
-                                 " (" + std::string(notes_meaning(c.status)) + ") " + c.operation +
-                                 " " + c.dosName + ": "))
+        EXPECT_TRUE(Contains(result.standardOutput, "check: a run would stop with error " +
+                                                        std::to_string(c.status) + " (" +
+                                                        std::string(NotesMeaning(c.status)) + ") " +
+                                                        c.operation + " " + c.dosName + ": "))
             << result.standardOutput;
         EXPECT_EQ(SnapshotDifferences(before, TakeDriveSnapshot(host.Root())), "");
     }

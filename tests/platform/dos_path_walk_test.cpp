@@ -29,22 +29,22 @@ std::string DosForm(std::string text) {
 class DosPathWalk : public testing::Test {
   protected:
     DosPathWalk() {
-        tree.WriteFile("c/bbs/data/games.dat", "games");
-        tree.WriteFile("c/bbs/data/wild*.dat", "a host name DOS cannot spell");
-        tree.WriteFile("c/mix/Readme.txt", "Readme.txt");
-        tree.WriteFile("c/mix/readme.txt", "readme.txt");
-        tree.WriteFile("c/odd/a{b}.txt", "braces");
-        tree.WriteFile("c/odd/caf\xC3\xA9.txt", "cafe");
-        tree.WriteFile("c/long/" + std::string(71, 'x'), "the first 79 characters");
-        tree.WriteFile("c/long/" + std::string(82, 'x'), "the whole name");
-        tree.WriteFile("d/other.txt", "other");
-        setup.emplace(std::map<std::string, std::string>{{"DOSDRIVE_C", tree.Path("c")},
-                                                         {"DOSDRIVE_D", tree.Path("d")}},
-                      tree.Path("c/bbs"));
+        tree_.WriteFile("c/bbs/data/games.dat", "games");
+        tree_.WriteFile("c/bbs/data/wild*.dat", "a host name DOS cannot spell");
+        tree_.WriteFile("c/mix/Readme.txt", "Readme.txt");
+        tree_.WriteFile("c/mix/readme.txt", "readme.txt");
+        tree_.WriteFile("c/odd/a{b}.txt", "braces");
+        tree_.WriteFile("c/odd/caf\xC3\xA9.txt", "cafe");
+        tree_.WriteFile("c/long/" + std::string(71, 'x'), "the first 79 characters");
+        tree_.WriteFile("c/long/" + std::string(82, 'x'), "the whole name");
+        tree_.WriteFile("d/other.txt", "other");
+        setup_.emplace(std::map<std::string, std::string>{{"DOSDRIVE_C", tree_.Path("c")},
+                                                          {"DOSDRIVE_D", tree_.Path("d")}},
+                       tree_.Path("c/bbs"));
     }
 
-    TempTree tree;
-    std::optional<DriveSetup> setup;
+    TempTree tree_;
+    std::optional<DriveSetup> setup_;
 };
 
 struct WalkRow {
@@ -69,7 +69,7 @@ TEST_F(DosPathWalk, PathsOpenTheFilesTheyNameOrFailWithTheirNumber) {
         {R"(\BBS\DATA\GAMES.DAT)", "games", "root of the current drive"},
         {R"(D:\OTHER.TXT)", "other", "another drive"},
         {R"(d:other.txt)", "other", "another drive's current directory is its root"},
-        {"Z:" + DosForm(tree.Path("d/OTHER.TXT")), "other", "Z: is the host root"},
+        {"Z:" + DosForm(tree_.Path("d/OTHER.TXT")), "other", "Z: is the host root"},
         {R"(C:\MIX\readme.txt)", "readme.txt", "exact spelling wins"},
         {R"(C:\MIX\Readme.txt)", "Readme.txt", "exact spelling wins"},
         {R"(C:\MIX\README.TXT)", "Readme.txt", "else the first match in byte order"},
@@ -118,13 +118,13 @@ struct AttributeRow {
 };
 
 TEST_F(DosPathWalk, AttributesTellDirectoriesReadOnlyFilesAndMissingOnes) {
-    tree.WriteFile("c/bbs/locked.dat", "locked");
-    tree.MakeReadOnly("c/bbs/locked.dat");
-    ASSERT_EQ(mkfifo(tree.Path("c/bbs/pipe").c_str(), 0644), 0);
-    ASSERT_EQ(symlink("data", tree.Path("c/bbs/datalink").c_str()), 0);
-    ASSERT_EQ(symlink("nowhere", tree.Path("c/bbs/dangling").c_str()), 0);
-    ASSERT_EQ(symlink("loop2", tree.Path("c/bbs/loop1").c_str()), 0);
-    ASSERT_EQ(symlink("loop1", tree.Path("c/bbs/loop2").c_str()), 0);
+    tree_.WriteFile("c/bbs/locked.dat", "locked");
+    tree_.MakeReadOnly("c/bbs/locked.dat");
+    ASSERT_EQ(mkfifo(tree_.Path("c/bbs/pipe").c_str(), 0644), 0);
+    ASSERT_EQ(symlink("data", tree_.Path("c/bbs/datalink").c_str()), 0);
+    ASSERT_EQ(symlink("nowhere", tree_.Path("c/bbs/dangling").c_str()), 0);
+    ASSERT_EQ(symlink("loop2", tree_.Path("c/bbs/loop1").c_str()), 0);
+    ASSERT_EQ(symlink("loop1", tree_.Path("c/bbs/loop2").c_str()), 0);
     const AttributeRow rows[] = {
         {R"(C:\BBS\DATA)", "ok", host::AttrDirectory, "a host directory"},
         {R"(C:\)", "ok", host::AttrDirectory, "the drive's folder"},

@@ -22,9 +22,9 @@ using testing_support::TempTree;
 class FolderListing : public testing::Test {
   protected:
     FolderListing() {
-        tree.MakeFolder("c/dir");
-        setup.emplace(std::map<std::string, std::string>{{"DOSDRIVE_C", tree.Path("c")}},
-                      tree.Path("c"));
+        tree_.MakeFolder("c/dir");
+        setup_.emplace(std::map<std::string, std::string>{{"DOSDRIVE_C", tree_.Path("c")}},
+                       tree_.Path("c"));
     }
 
     static bool Found(const std::string& path) {
@@ -32,19 +32,19 @@ class FolderListing : public testing::Test {
         return host::GetFileAttributes(path, attributes) == DosError::None;
     }
 
-    TempTree tree;
-    std::optional<DriveSetup> setup;
+    TempTree tree_;
+    std::optional<DriveSetup> setup_;
 };
 
 TEST_F(FolderListing, FileMadeRightAfterALookupInTheSameFolderIsFound) {
-    tree.WriteFile("c/dir/first.txt", "first");
+    tree_.WriteFile("c/dir/first.txt", "first");
     ASSERT_EQ(ReadDosFile(R"(C:\DIR\FIRST.TXT)"), "first");
     // Each file follows a lookup that has just listed the folder, often within the same tick
     // of the clock that stamps the folder's times.
     for (int i = 0; i < 50; ++i) {
         const std::string name = "new" + std::to_string(i) + ".txt";
         EXPECT_FALSE(Found(R"(C:\DIR\)" + name + "X")) << "lists the folder again";
-        tree.WriteFile("c/dir/" + name, name);
+        tree_.WriteFile("c/dir/" + name, name);
         std::string upper = name;
         for (char& byte : upper) byte = static_cast<char>(std::toupper(byte));
         EXPECT_EQ(ReadDosFile(R"(C:\DIR\)" + upper), name);
@@ -52,13 +52,14 @@ TEST_F(FolderListing, FileMadeRightAfterALookupInTheSameFolderIsFound) {
 }
 
 TEST_F(FolderListing, RemovedAndRenamedFilesAreSeenAsTheyAreNow) {
-    tree.WriteFile("c/dir/old.txt", "old");
+    tree_.WriteFile("c/dir/old.txt", "old");
     ASSERT_TRUE(Found(R"(C:\DIR\OLD.TXT)"));
     ASSERT_EQ(
-        std::rename(tree.Path("c/dir/old.txt").c_str(), tree.Path("c/dir/renamed.txt").c_str()), 0);
+        std::rename(tree_.Path("c/dir/old.txt").c_str(), tree_.Path("c/dir/renamed.txt").c_str()),
+        0);
     EXPECT_FALSE(Found(R"(C:\DIR\OLD.TXT)"));
     EXPECT_EQ(ReadDosFile(R"(C:\DIR\RENAMED.TXT)"), "old");
-    ASSERT_EQ(unlink(tree.Path("c/dir/renamed.txt").c_str()), 0);
+    ASSERT_EQ(unlink(tree_.Path("c/dir/renamed.txt").c_str()), 0);
     EXPECT_FALSE(Found(R"(C:\DIR\RENAMED.TXT)"));
 }
 
@@ -67,7 +68,7 @@ TEST_F(FolderListing, EveryNameOfALargeFolderIsFoundInUpperCase) {
     // search of the kept listing both matter.
     for (int i = 0; i < 600; ++i) {
         const std::string name = "f" + std::to_string(i) + (i % 3 == 0 ? ".dat" : ".Dat");
-        tree.WriteFile("c/dir/" + name, name);
+        tree_.WriteFile("c/dir/" + name, name);
     }
     for (int i = 0; i < 600; ++i) {
         const std::string name = "f" + std::to_string(i) + (i % 3 == 0 ? ".dat" : ".Dat");
@@ -80,7 +81,7 @@ TEST_F(FolderListing, EveryNameOfALargeFolderIsFoundInUpperCase) {
 TEST_F(FolderListing, MoreFoldersThanAreKeptStillAnswerRightly) {
     constexpr int Folders = 20;
     for (int i = 0; i < Folders; ++i) {
-        tree.WriteFile("c/dir/sub" + std::to_string(i) + "/name.txt", std::to_string(i));
+        tree_.WriteFile("c/dir/sub" + std::to_string(i) + "/name.txt", std::to_string(i));
     }
     for (int round = 0; round < 3; ++round) {
         for (int i = 0; i < Folders; ++i) {

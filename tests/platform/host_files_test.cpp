@@ -29,9 +29,9 @@ using testing_support::TempTree;
 class HostFiles : public testing::Test {
   protected:
     HostFiles() {
-        tree.MakeFolder("c");
-        setup.emplace(std::map<std::string, std::string>{{"DOSDRIVE_C", tree.Path("c")}},
-                      tree.Path("c"));
+        tree_.MakeFolder("c");
+        setup_.emplace(std::map<std::string, std::string>{{"DOSDRIVE_C", tree_.Path("c")}},
+                       tree_.Path("c"));
     }
 
     DosError Create(std::string_view path) {
@@ -50,12 +50,12 @@ class HostFiles : public testing::Test {
 
     mode_t Mode(const std::string& relative) {
         struct stat status {};
-        lstat(tree.Path(relative).c_str(), &status);
+        lstat(tree_.Path(relative).c_str(), &status);
         return status.st_mode;
     }
 
-    TempTree tree;
-    std::optional<DriveSetup> setup;
+    TempTree tree_;
+    std::optional<DriveSetup> setup_;
 };
 
 TEST_F(HostFiles, WrittenBytesComeBackWithTheirSize) {
@@ -74,7 +74,7 @@ TEST_F(HostFiles, WrittenBytesComeBackWithTheirSize) {
     ASSERT_EQ(host::OpenFile(R"(out.txt)", host::Access::ReadWrite, handle), DosError::None);
     EXPECT_EQ(host::WriteFile(handle, "AB", 2, written), DosError::None);
     EXPECT_EQ(host::CloseFile(handle), DosError::None);
-    EXPECT_EQ(ReadHostFile(tree.Path("c/OUT.TXT")), "AB" + bytes.substr(2));
+    EXPECT_EQ(ReadHostFile(tree_.Path("c/OUT.TXT")), "AB" + bytes.substr(2));
 }
 
 TEST_F(HostFiles, NewFileIsSpelledAsGivenAndWritableByItsOwnerWhateverTheUmask) {
@@ -82,7 +82,7 @@ TEST_F(HostFiles, NewFileIsSpelledAsGivenAndWritableByItsOwnerWhateverTheUmask) 
     const DosError error = Create(R"(C:\FreeDL.Txt)");
     umask(savedMask);
     ASSERT_EQ(error, DosError::None);
-    EXPECT_TRUE(HostFileExists(tree.Path("c/FreeDL.Txt")));
+    EXPECT_TRUE(HostFileExists(tree_.Path("c/FreeDL.Txt")));
     EXPECT_NE(Mode("c/FreeDL.Txt") & S_IWUSR, 0u);
     EXPECT_EQ(Mode("c/FreeDL.Txt") & 077, 0u) << "group and others keep what the umask gives";
     std::uint8_t attributes = 0xFF;
@@ -92,7 +92,7 @@ TEST_F(HostFiles, NewFileIsSpelledAsGivenAndWritableByItsOwnerWhateverTheUmask) 
 }
 
 TEST_F(HostFiles, CreateCutsTheExistingFileInWhateverCaseItIsSpelled) {
-    tree.WriteFile("c/freedl.txt", "old list");
+    tree_.WriteFile("c/freedl.txt", "old list");
     host::Handle handle = -1;
     ASSERT_EQ(host::CreateFile(R"(C:\FREEDL.TXT)", handle), DosError::None);
     std::uint64_t size = 99;
@@ -101,8 +101,8 @@ TEST_F(HostFiles, CreateCutsTheExistingFileInWhateverCaseItIsSpelled) {
     std::size_t written = 0;
     EXPECT_EQ(host::WriteFile(handle, "new", 3, written), DosError::None);
     EXPECT_EQ(host::CloseFile(handle), DosError::None);
-    EXPECT_EQ(ReadHostFile(tree.Path("c/freedl.txt")), "new");
-    EXPECT_FALSE(HostFileExists(tree.Path("c/FREEDL.TXT")));
+    EXPECT_EQ(ReadHostFile(tree_.Path("c/freedl.txt")), "new");
+    EXPECT_FALSE(HostFileExists(tree_.Path("c/FREEDL.TXT")));
 }
 
 struct CreateRow {
@@ -112,7 +112,7 @@ struct CreateRow {
 };
 
 TEST_F(HostFiles, CreateRefusesWhatItMayNotReplace) {
-    tree.MakeFolder("c/dir");
+    tree_.MakeFolder("c/dir");
     const CreateRow rows[] = {
         {R"(C:\DIR)", DosError::AccessDenied, "a directory"},
         {R"(C:\)", DosError::AccessDenied, "the drive's folder"},
@@ -124,13 +124,13 @@ TEST_F(HostFiles, CreateRefusesWhatItMayNotReplace) {
         SCOPED_TRACE(row.comment);
         EXPECT_EQ(ErrorText(Create(row.path)), ErrorText(row.expected));
     }
-    EXPECT_FALSE(HostFileExists(tree.Path("c/F*.TXT")));
+    EXPECT_FALSE(HostFileExists(tree_.Path("c/F*.TXT")));
 }
 
 // Root may write any file on the host; DOS's read-only attribute binds root all the same.
 TEST_F(HostFiles, ReadOnlyFileIsReadButNeverWrittenWhoeverRuns) {
-    tree.WriteFile("c/syspaths.cfg", "record");
-    tree.MakeReadOnly("c/syspaths.cfg");
+    tree_.WriteFile("c/syspaths.cfg", "record");
+    tree_.MakeReadOnly("c/syspaths.cfg");
     const mode_t mode = Mode("c/syspaths.cfg");
 
     EXPECT_EQ(ErrorText(Open("SYSPATHS.CFG", host::Access::ReadWrite)), "<error 5>");
@@ -138,13 +138,13 @@ TEST_F(HostFiles, ReadOnlyFileIsReadButNeverWrittenWhoeverRuns) {
     EXPECT_EQ(ErrorText(Create("SYSPATHS.CFG")), "<error 5>");
     EXPECT_EQ(ErrorText(Create("syspaths.cfg")), "<error 5>");
 
-    EXPECT_EQ(ReadHostFile(tree.Path("c/syspaths.cfg")), "record");
+    EXPECT_EQ(ReadHostFile(tree_.Path("c/syspaths.cfg")), "record");
     EXPECT_EQ(Mode("c/syspaths.cfg"), mode);
 }
 
 TEST_F(HostFiles, FifoAndDeviceAreFoundButNeverOpenedAndNeverWaitedOn) {
-    ASSERT_EQ(mkfifo(tree.Path("c/pipe").c_str(), 0666), 0);
-    ASSERT_EQ(symlink("/dev/null", tree.Path("c/device").c_str()), 0);
+    ASSERT_EQ(mkfifo(tree_.Path("c/pipe").c_str(), 0666), 0);
+    ASSERT_EQ(symlink("/dev/null", tree_.Path("c/device").c_str()), 0);
     // In a child: an open that waited would hang there until its alarm, not here.
     const int status = RunInChild([this] {
         for (const char* path : {"PIPE", "DEVICE"}) {
@@ -161,23 +161,23 @@ TEST_F(HostFiles, FifoAndDeviceAreFoundButNeverOpenedAndNeverWaitedOn) {
 }
 
 TEST_F(HostFiles, LinksAreFollowedForReadingButNeverWrittenThrough) {
-    tree.WriteFile("c/real.dat", "target");
-    tree.MakeFolder("c/data");
-    ASSERT_EQ(symlink("real.dat", tree.Path("c/link.dat").c_str()), 0);
-    ASSERT_EQ(symlink("made-by-link.txt", tree.Path("c/dangling").c_str()), 0);
-    ASSERT_EQ(symlink("loop2", tree.Path("c/loop1").c_str()), 0);
-    ASSERT_EQ(symlink("loop1", tree.Path("c/loop2").c_str()), 0);
-    ASSERT_EQ(symlink("data", tree.Path("c/datalink").c_str()), 0);
+    tree_.WriteFile("c/real.dat", "target");
+    tree_.MakeFolder("c/data");
+    ASSERT_EQ(symlink("real.dat", tree_.Path("c/link.dat").c_str()), 0);
+    ASSERT_EQ(symlink("made-by-link.txt", tree_.Path("c/dangling").c_str()), 0);
+    ASSERT_EQ(symlink("loop2", tree_.Path("c/loop1").c_str()), 0);
+    ASSERT_EQ(symlink("loop1", tree_.Path("c/loop2").c_str()), 0);
+    ASSERT_EQ(symlink("data", tree_.Path("c/datalink").c_str()), 0);
 
     EXPECT_EQ(ReadDosFile(R"(C:\LINK.DAT)"), "target");
     EXPECT_EQ(ErrorText(Open(R"(C:\LINK.DAT)", host::Access::ReadWrite)), "ok");
     EXPECT_EQ(ErrorText(Create(R"(C:\LINK.DAT)")), "<error 5>");
     EXPECT_EQ(ErrorText(Create(R"(C:\link.dat)")), "<error 5>");
-    EXPECT_EQ(ReadHostFile(tree.Path("c/real.dat")), "target");
+    EXPECT_EQ(ReadHostFile(tree_.Path("c/real.dat")), "target");
 
     EXPECT_EQ(ReadDosFile(R"(C:\DANGLING)"), "<error 2>");
     EXPECT_EQ(ErrorText(Create(R"(C:\DANGLING)")), "<error 5>");
-    EXPECT_FALSE(HostFileExists(tree.Path("c/made-by-link.txt")));
+    EXPECT_FALSE(HostFileExists(tree_.Path("c/made-by-link.txt")));
 
     EXPECT_EQ(ReadDosFile(R"(C:\LOOP1)"), "<error 2>");
     EXPECT_EQ(ReadDosFile(R"(C:\LOOP1\F.TXT)"), "<error 3>");
@@ -185,7 +185,7 @@ TEST_F(HostFiles, LinksAreFollowedForReadingButNeverWrittenThrough) {
 
     // A link in the directory part is a way there, not the file written.
     EXPECT_EQ(ErrorText(Create(R"(C:\DATALINK\NEW.TXT)")), "ok");
-    EXPECT_TRUE(HostFileExists(tree.Path("c/data/NEW.TXT")));
+    EXPECT_TRUE(HostFileExists(tree_.Path("c/data/NEW.TXT")));
 }
 
 TEST_F(HostFiles, FileSizeLimitGivesShortWriteKeepingTheBytesWritten) {
@@ -206,11 +206,11 @@ TEST_F(HostFiles, FileSizeLimitGivesShortWriteKeepingTheBytesWritten) {
         return host::CloseFile(handle) == DosError::None ? 0 : 6;
     });
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(ReadHostFile(tree.Path("c/FREEDL.TXT")), bytes.substr(0, 100));
+    EXPECT_EQ(ReadHostFile(tree_.Path("c/FREEDL.TXT")), bytes.substr(0, 100));
 }
 
 TEST_F(HostFiles, RunningOutOfHandlesGivesTooManyOpenFiles) {
-    tree.WriteFile("c/f.txt", "f");
+    tree_.WriteFile("c/f.txt", "f");
     const int status = RunInChild([] {
         const rlimit limit{16, 16};
         if (setrlimit(RLIMIT_NOFILE, &limit) != 0) return 10;
