@@ -4,7 +4,7 @@ PREFIX ?= /usr/local
 DESTDIR ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build demo test asan fuzz install uninstall package clean bench windows test-windows
+.PHONY: all build demo test asan fuzz install uninstall package clean bench windows test-windows tidy
 
 all: build
 
@@ -78,6 +78,28 @@ test-windows: windows $(WINDOWS_DRIVER_BUILD)/CMakeCache.txt
 	$(call require_tests,$(WINDOWS_DRIVER_BUILD),libgtest-dev)
 	cmake --build $(WINDOWS_DRIVER_BUILD) -j $(JOBS) --target generator_tests generator_screen_tests
 	bash tests/support/windows_tests.sh build-win $(WINDOWS_DRIVER_BUILD) $(JOBS)
+
+# The naming rule of doc/STYLE.md, as .clang-tidy writes it, over every file of the repository
+# that a build compiles: the default build's, and the Windows build's when build-win is
+# configured. Compiler warnings are the builds' own concern, so clang's are left out here.
+CLANG_TIDY ?= clang-tidy
+MINGW_CXX_HEADERS ?= $(firstword $(wildcard /usr/lib/gcc/x86_64-w64-mingw32/*-posix/include/c++))
+WINDOWS_TIDY_ARGUMENTS = --extra-arg=--target=x86_64-w64-mingw32 \
+	--extra-arg=-isystem$(MINGW_CXX_HEADERS) \
+	--extra-arg=-isystem$(MINGW_CXX_HEADERS)/x86_64-w64-mingw32
+
+# The folder is configured again first, so its compile database lists the files as they are now.
+# Findings and parse errors go to standard output; the counts of hidden warnings are dropped.
+# $(call tidy_over,BUILD_FOLDER,MORE_ARGUMENTS)
+define tidy_over
+	cmake $(1) >/dev/null
+	sed -n 's/^  "file": "\(.*\)",\{0,1\}$$/\1/p' $(1)/compile_commands.json | grep '^$(CURDIR)/' | \
+		xargs -P $(JOBS) -n 8 $(CLANG_TIDY) -p $(1) --quiet --extra-arg=-w $(2) 2>/dev/null
+endef
+
+tidy: build/CMakeCache.txt
+	$(call tidy_over,build,)
+	$(if $(wildcard build-win/CMakeCache.txt),$(call tidy_over,build-win,$(WINDOWS_TIDY_ARGUMENTS)))
 
 # PREFIX and DESTDIR as GNU tools take them; uninstall removes what install puts there.
 install: build
