@@ -16,10 +16,12 @@ bool NamesFile(const ShortText& candidate) {
 
 ShortText SearchFile(const ShortText& name, const ShortText& dirList) {
     ShortText found;
+    host::BeginFileSearch();
     ForEachSearchCandidate(name, dirList, [&](const ShortText& candidate) {
         if (!NamesFile(candidate)) return false;
         found = candidate;
         return true;
     });
+    host::EndFileSearch();
     return found;
 }

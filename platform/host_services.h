@@ -37,6 +37,11 @@ constexpr std::uint8_t AttrArchive = 32;
 // Fails (2 or 3) when the path names nothing.
 DosError GetFileAttributes(std::string_view dosPath, std::uint8_t& attributes);
 
+// Around the queries of one search along several candidates, which the host may answer from
+// one look at the file system: a change made during the search may be seen at the next.
+void BeginFileSearch();
+void EndFileSearch();
+
 // The current drive: 0 for A, 1 for B and so on.
 std::uint8_t CurrentDrive();
 

@@ -5,21 +5,22 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 #include "platform/host_services.h"
-#include "platform/posix/dos_path_walk.h"
 #include "platform/posix/host_errors.h"
+#include "platform/posix/path_resolver.h"
 #include "platform/posix/posix_calls.h"
 
 namespace host {
 
 namespace {
 
-// The walk's result; its path keeps its capacity from call to call.
-HostTarget target;
+// The lookup's result; its strings keep their capacity from call to call.
+ResolvedEntry entry;
 
-// Another program may make or remove the file between the walk and the open; the walk is then
-// taken again, a few times at most.
+// Another program may make or remove the file between the lookup and the open; the lookup is
+// then taken again, a few times at most.
 constexpr int CreateAttempts = 3;
 
 // DOS's read-only attribute: not one write permission bit. It binds root as well, whom the
@@ -28,12 +29,19 @@ bool IsReadOnly(const struct stat& status) {
     return (status.st_mode & 0222) == 0;
 }
 
-int OpenRestarting(const char* path, int flags, mode_t mode = 0) {
+int OpenRestarting(int at, const char* path, int flags, mode_t mode = 0) {
     int fd = -1;
     do {
-        fd = posix::SystemOpen(path, flags, mode);
+        fd = posix::SystemOpenAt(at, path, flags, mode);
     } while (fd < 0 && errno == EINTR);
     return fd;
+}
+
+int StatusRestarting(int fd, struct stat& status) {
+    while (posix::SystemFstat(fd, &status) != 0) {
+        if (errno != EINTR) return errno;
+    }
+    return 0;
 }
 
 DosError CloseAfterFailure(int fd, DosError error) {
@@ -41,17 +49,74 @@ DosError CloseAfterFailure(int fd, DosError error) {
     return error;
 }
 
-// Checks what was opened, as the walk's status may already be out of date.
-DosError CheckOpened(int fd, bool writable, HostCall call) {
+bool OutOfHandles(int error) {
+    return error == EMFILE || error == ENFILE;
+}
+
+// Whether /proc reopens a handle here; false once a reopen found no /proc (a chroot).
+bool procReopens = true;
+
+// Opens the entry with flags only once it is seen to be a plain file (writable, when asked),
+// so that nothing that took its place after the lookup, a FIFO or a device, is ever opened
+// for reading or writing: a handle that names the file without opening it, its kind asked of
+// that handle, then that very file reopened through /proc. A link is followed unless
+// followLink is false; then the link itself is refused. -1 with errno, or with refused set.
+int OpenPlainFile(int flags, bool followLink, bool writable, bool& refused) {
+    refused = false;
+#if defined(O_PATH)
+    const int named = OpenRestarting(entry.folder, entry.name,
+                                     O_PATH | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
+    if (named < 0) return -1;
     struct stat status {};
-    if (posix::SystemFstat(fd, &status) != 0)
-        return CloseAfterFailure(fd, DosErrorFromErrno(errno, call));
-    if (!S_ISREG(status.st_mode) || (writable && IsReadOnly(status))) {
-        return CloseAfterFailure(fd, DosError::AccessDenied);
+    const int statusError = StatusRestarting(named, status);
+    if (statusError != 0 || !S_ISREG(status.st_mode) || (writable && IsReadOnly(status))) {
+        posix::SystemClose(named);
+        refused = statusError == 0;
+        errno = statusError;
+        return -1;
     }
-    // O_NONBLOCK stays: it keeps whatever took the file's place after the walk (a FIFO, a
-    // device) from making the open wait, and does nothing to a plain file's reads and writes.
-    return DosError::None;
+    if (procReopens) {
+        char reopen[32];
+        std::snprintf(reopen, sizeof reopen, "/proc/self/fd/%d", named);
+        const int fd = OpenRestarting(AT_FDCWD, reopen, flags | O_NOCTTY | O_CLOEXEC);
+        const int error = errno;
+        posix::SystemClose(named);
+        // With one descriptor left, the file is opened as where no handle can be reopened.
+        if (fd >= 0 || (error != ENOENT && !OutOfHandles(error))) {
+            errno = error;
+            return fd;
+        }
+        if (error == ENOENT) procReopens = false;
+    } else {
+        posix::SystemClose(named);
+    }
+#endif
+    // No way to reopen a handle: the kind is asked of the entry and then of what was opened,
+    // O_NONBLOCK keeping a FIFO that took the file's place meanwhile from making it wait.
+    struct stat before {};
+    const char* name = entry.name;
+    while (posix::SystemFstatAt(entry.folder, name, &before,
+                                followLink ? 0 : AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno != EINTR) return -1;
+    }
+    if (!S_ISREG(before.st_mode) || (writable && IsReadOnly(before))) {
+        refused = true;
+        return -1;
+    }
+    const int fd =
+        OpenRestarting(entry.folder, name,
+                       flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
+    if (fd < 0) return -1;
+    struct stat after {};
+    const int error = StatusRestarting(fd, after);
+    if (error != 0 || after.st_dev != before.st_dev || after.st_ino != before.st_ino ||
+        !S_ISREG(after.st_mode)) {
+        posix::SystemClose(fd);
+        refused = error == 0;
+        errno = error;
+        return -1;
+    }
+    return fd;
 }
 
 DosError FinishNewFile(int fd, Handle& handle) {
@@ -68,9 +133,8 @@ DosError FinishNewFile(int fd, Handle& handle) {
     return DosError::None;
 }
 
+// The existing file is open and known to be a plain, writable file, not a link.
 DosError FinishExistingFile(int fd, Handle& handle) {
-    const DosError error = CheckOpened(fd, true, HostCall::Create);
-    if (error != DosError::None) return error;
     while (ftruncate(fd, 0) != 0) {
         if (errno != EINTR)
             return CloseAfterFailure(fd, DosErrorFromErrno(errno, HostCall::Create));
@@ -83,61 +147,77 @@ DosError FinishExistingFile(int fd, Handle& handle) {
 
 DosError GetFileAttributes(std::string_view dosPath, std::uint8_t& attributes) {
     attributes = 0;
-    const DosError error = WalkDosPath(dosPath, LastLink::Follow, target);
+    const DosError error = ResolveDosPath(dosPath, LastLink::Follow, entry);
     if (error != DosError::None) return error;
-    if (!target.exists) return DosErrorFromErrno(ENOENT, HostCall::Lookup, PathPart::Last);
+    if (!entry.exists) return DosErrorFromErrno(ENOENT, HostCall::Lookup, PathPart::Last);
     // No host file is a volume label, and the host keeps no hidden, system or archive bits.
-    if (S_ISDIR(target.status.st_mode)) {
+    if (S_ISDIR(entry.status.st_mode)) {
         attributes = AttrDirectory;
-    } else if (S_ISREG(target.status.st_mode) && IsReadOnly(target.status)) {
+    } else if (S_ISREG(entry.status.st_mode) && IsReadOnly(entry.status)) {
         attributes = AttrReadOnly;
     }
     return DosError::None;
+}
+
+void BeginFileSearch() {
+    BeginLookupGroup();
+}
+
+void EndFileSearch() {
+    EndLookupGroup();
 }
 
 DosError OpenFile(std::string_view dosPath, Access access, Handle& handle) {
     handle = -1;
     const bool writable = access == Access::ReadWrite;
     const HostCall call = writable ? HostCall::OpenReadWrite : HostCall::OpenRead;
-    const DosError error = WalkDosPath(dosPath, LastLink::Follow, target);
-    if (error != DosError::None) return error;
-    if (!target.exists) return DosErrorFromErrno(ENOENT, call, PathPart::Last);
-    // A directory, device, FIFO or socket is refused before any open, so none is ever woken or
-    // waited on.
-    if (!S_ISREG(target.status.st_mode)) return DosError::AccessDenied;
-    if (writable && IsReadOnly(target.status)) return DosError::AccessDenied;
-
-    const int fd = OpenRestarting(
-        target.path.c_str(), (writable ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return DosErrorFromErrno(errno, call);
-    const DosError opened = CheckOpened(fd, writable, call);
-    if (opened == DosError::None) handle = fd;
-    return opened;
+    for (;;) {
+        const DosError error = ResolveDosPath(dosPath, LastLink::Follow, entry);
+        if (error != DosError::None) return error;
+        if (!entry.exists) return DosErrorFromErrno(ENOENT, call, PathPart::Last);
+        // A directory, device, FIFO or socket is refused before any open, so none is ever
+        // woken or waited on.
+        if (!S_ISREG(entry.status.st_mode)) return DosError::AccessDenied;
+        if (writable && IsReadOnly(entry.status)) return DosError::AccessDenied;
+        bool refused = false;
+        const int fd = OpenPlainFile(writable ? O_RDWR : O_RDONLY, true, writable, refused);
+        if (refused) return DosError::AccessDenied;
+        if (fd >= 0) {
+            handle = fd;
+            return DosError::None;
+        }
+        // The kept folder handles go before the program's own open fails for want of one.
+        if (OutOfHandles(errno) && GiveUpKeptHandles()) continue;
+        return DosErrorFromErrno(errno, call);
+    }
 }
 
 DosError CreateFile(std::string_view dosPath, Handle& handle) {
     handle = -1;
     for (int attempt = 0; attempt < CreateAttempts; ++attempt) {
-        const DosError error = WalkDosPath(dosPath, LastLink::Keep, target);
+        const DosError error = ResolveDosPath(dosPath, LastLink::Keep, entry);
         if (error != DosError::None) return error;
-        if (!target.exists) {
+        if (!entry.exists) {
             // O_EXCL: the file made here is a new one, never one a link points at.
-            const int fd = OpenRestarting(target.path.c_str(),
+            const int fd = OpenRestarting(entry.folder, entry.name,
                                           O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
             if (fd >= 0) return FinishNewFile(fd, handle);
             if (errno == EEXIST) continue;
+            if (OutOfHandles(errno) && GiveUpKeptHandles()) continue;
             return DosErrorFromErrno(errno, HostCall::Create);
         }
         // Never through a link, so a link planted in a shared folder cannot aim the output
         // elsewhere; never over a directory, device, FIFO or socket, nor a read-only file.
-        if (!S_ISREG(target.status.st_mode) || IsReadOnly(target.status)) {
+        if (!S_ISREG(entry.status.st_mode) || IsReadOnly(entry.status)) {
             return DosError::AccessDenied;
         }
-        // The file is cut only once the open shows it is still a plain, writable file.
-        const int fd = OpenRestarting(target.path.c_str(),
-                                      O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        // The file is cut only once it is open and still a plain, writable file.
+        bool refused = false;
+        const int fd = OpenPlainFile(O_WRONLY, false, true, refused);
+        if (refused) return DosError::AccessDenied;
         if (fd >= 0) return FinishExistingFile(fd, handle);
         if (errno == ENOENT) continue;
+        if (OutOfHandles(errno) && GiveUpKeptHandles()) continue;
         return DosErrorFromErrno(errno, HostCall::Create);
     }
     return DosError::AccessDenied;

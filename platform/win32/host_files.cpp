@@ -100,6 +100,10 @@ DosError GetFileAttributes(std::string_view dosPath, std::uint8_t& attributes) {
     return DosError::None;
 }
 
+// The system answers each query afresh; a search needs nothing more.
+void BeginFileSearch() {}
+void EndFileSearch() {}
+
 DosError OpenFile(std::string_view dosPath, Access access, Handle& handle) {
     handle = -1;
     const std::string path = SystemPath(dosPath);

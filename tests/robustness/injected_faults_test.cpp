@@ -70,6 +70,8 @@ std::vector<FaultRow> FaultRows() {
     const std::size_t lastBlock = fullSize / BlockSize * BlockSize;
     const std::size_t record300 = 300 * RecordSize + FileNameOffset;
     const std::string games = std::to_string(record300);
+    const std::string extrasOnly = full.substr(0, ExtraBytes);
+    const std::string withoutGames = extrasOnly + "EDIT.EXE\r\nLIST.COM\r\nZIP.EXE\r\n";
     return {
         {"read:syspaths.cfg:0:EIO", 161, false, "", "SYSPATHS.CFG unreadable: nothing created"},
         {"read:ZORBU.TXT:0:EIO", 161, true, "", "ZORBU.TXT unreadable from its first byte"},
@@ -83,8 +85,20 @@ std::vector<FaultRow> FaultRows() {
          "ZORBU.CFG's second line unreadable: GAMES was copied"},
         {"read:ZORBU.TXT:0:EINTR", 0, true, full, "an interrupted read is restarted"},
         {"open:FREEDL.TXT:1:EROFS", 150, false, "", "read-only file system at the create"},
-        {"open:ZORBU.CFG:1:EMFILE", 4, true, WholeBlocksOf(ExtraBytes), "no free descriptor"},
-        {"open:ZORBU.CFG:1:ENFILE", 4, true, WholeBlocksOf(ExtraBytes), "the system's table full"},
+        {"open:ZORBU.CFG:1+:EMFILE", 4, true, WholeBlocksOf(ExtraBytes), "no free descriptor"},
+        {"open:ZORBU.CFG:1+:ENFILE", 4, true, WholeBlocksOf(ExtraBytes), "the system's table full"},
+        {"open:ZORBU.CFG:1:EMFILE", 0, true, full,
+         "the kept folder handles are given up, and the open made again finds one"},
+        {"openat:data:1+:EIO", 0, true, extrasOnly,
+         "no handle on the data folder: a device error, so no database is found"},
+        {"fstatat:GAMES.DAT:1+:EIO", 0, true, withoutGames,
+         "GAMES.DAT's status cannot be had: a device error, so it is not found"},
+        {"readdir:data:1+:EIO", 0, true, full,
+         "the data folder's entries cannot be read: names spelled as on disk are found"},
+        {"readdir:bbs:1+:EIO", 0, false, "",
+         "the working folder's entries cannot be read: syspaths.cfg is not found"},
+        {"inotify_init::1+:EMFILE", 0, true, full, "no change notices: folder times serve"},
+        {"inotify_add_watch:data:1+:ENOSPC", 0, true, full, "the watch limit reached"},
         {"open:GAMES.DAT:1:ENOMEDIUM", 152, true, WholeBlocksOf(ExtraBytes), "no medium"},
         {"open:GAMES.DAT:1:ENXIO", 152, true, WholeBlocksOf(ExtraBytes), "no such device"},
         {"open:GAMES.DAT:1:EROFS", 5, true, WholeBlocksOf(ExtraBytes),
