@@ -38,6 +38,7 @@ struct Node {
     int parent = -1;  // -1 for a drive's folder
     std::uint8_t drive = 0;
     std::string given;     // the component as the DOS path gave it
+    std::string alias;     // another spelling given since that led to the same entry
     std::string hostPath;  // spelled as on disk
     int fd = -1;           // -1: reached by its host path
     int watch = -1;        // -1: serves the current lookup only
@@ -228,8 +229,10 @@ int Spelling(const Node& folder, std::string_view given, std::string_view& spell
 
 // ---- Failures ------------------------------------------------------------------------------
 
-DosError Fail(DosError error, const Node* folder, std::string_view component, bool isFolder,
-              int hostError) {
+// Kept out of line: failures are rare, and GCC 12 at -O3 warns falsely (-Wrestrict) on the
+// string copies inlined.
+[[gnu::noinline]] DosError Fail(DosError error, const Node* folder, std::string_view component,
+                                bool isFolder, int hostError) {
     failure.failed = true;
     if (folder != nullptr) failure.hostFolder = folder->hostPath;
     failure.component.assign(component);
@@ -328,14 +331,25 @@ int Root(std::uint8_t drive, int& index) {
     return 0;
 }
 
-int Child(int parentIndex, std::string_view given, int& index) {
+// A kept child of the folder, by the spelling given or, failing that, spelled on disk.
+int KeptChild(int parentIndex, std::string_view given, std::string_view spelled) {
     for (std::size_t at = 0; at < nodes.size(); ++at) {
         const Node& node = nodes[at];
-        if (node.used && node.parent == parentIndex && node.given == given) {
-            index = static_cast<int>(at);
-            return 0;
+        if (!node.used || node.parent != parentIndex) continue;
+        if (node.given == given || node.alias == given) return static_cast<int>(at);
+        if (!spelled.empty() &&
+            std::string_view(node.hostPath).substr(node.hostPath.rfind('/') + 1) == spelled) {
+            // The same folder under another spelling: one watch, one handle for both.
+            nodes[at].alias.assign(given);
+            return static_cast<int>(at);
         }
     }
+    return -1;
+}
+
+int Child(int parentIndex, std::string_view given, int& index) {
+    index = KeptChild(parentIndex, given, {});
+    if (index >= 0) return 0;
     const Node& parent = nodes[static_cast<std::size_t>(parentIndex)];
     std::string_view spelled = given;
     int error = ENOENT;
@@ -350,6 +364,8 @@ int Child(int parentIndex, std::string_view given, int& index) {
         error = Spelling(parent, given, spelled);
         if (error != 0) return error;
     }
+    index = KeptChild(parentIndex, given, spelled);
+    if (index >= 0) return 0;
     const std::size_t slot = FreeSlot(parentIndex);
     Node& node = nodes[slot];
     const Node& above = nodes[static_cast<std::size_t>(parentIndex)];
@@ -451,7 +467,7 @@ DosError ResolveDosPath(std::string_view dosPath, LastLink lastLink, ResolvedEnt
         // The path names the drive's folder itself, or its current directory.
         error = FolderStatus(holder, entry.status);
         if (error != 0) return Fail(DosError::PathNotFound, &holder, {}, true, error);
-        entryPath.assign(".");
+        entryPath.assign(1, '.');  // GCC 12 -O3 warns falsely (-Wrestrict) on assign(".")
         entry.exists = true;
     } else {
         const std::string_view last = parsed.Component(count - 1);
