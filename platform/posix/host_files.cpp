@@ -64,6 +64,33 @@ OpenedSize openedSize;
 // Whether /proc reopens a handle here; false once a reopen found no /proc (a chroot).
 bool procReopens = true;
 
+// A handle on /proc/self/fd, so that a reopen looks up one name rather than four; AT_FDCWD
+// where it cannot be had (the full path is then taken).
+int procFds = -1;
+bool procFdsGivenUp = false;
+
+int ProcFds() {
+#if defined(O_PATH)
+    if (procFds < 0 && !procFdsGivenUp) {
+        procFds = OpenRestarting(AT_FDCWD, "/proc/self/fd", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    }
+#endif
+    return procFds >= 0 ? procFds : AT_FDCWD;
+}
+
+// Gives the program's own files every descriptor the file services hold for themselves.
+bool GiveUpHeldHandles() {
+    bool any = false;
+    if (procFds >= 0) {
+        posix::SystemClose(procFds);
+        procFds = -1;
+        any = true;
+    }
+    procFdsGivenUp = true;
+    const bool kept = GiveUpKeptHandles();
+    return kept || any;
+}
+
 // Opens the entry with flags only once it is seen to be a plain file (writable, when asked),
 // so that nothing that took its place after the lookup, a FIFO or a device, is ever opened
 // for reading or writing: a handle that names the file without opening it, its kind asked of
@@ -85,8 +112,9 @@ int OpenPlainFile(int flags, bool followLink, bool writable, bool& refused, std:
     }
     if (procReopens) {
         char reopen[32];
-        std::snprintf(reopen, sizeof reopen, "/proc/self/fd/%d", named);
-        const int fd = OpenRestarting(AT_FDCWD, reopen, flags | O_NOCTTY | O_CLOEXEC);
+        const int at = ProcFds();
+        std::snprintf(reopen, sizeof reopen, at == AT_FDCWD ? "/proc/self/fd/%d" : "%d", named);
+        const int fd = OpenRestarting(at, reopen, flags | O_NOCTTY | O_CLOEXEC);
         const int error = errno;
         posix::SystemClose(named);
         // With one descriptor left, the file is opened as where no handle can be reopened.
@@ -182,13 +210,16 @@ DosError OpenFile(std::string_view dosPath, Access access, Handle& handle) {
     const bool writable = access == Access::ReadWrite;
     const HostCall call = writable ? HostCall::OpenReadWrite : HostCall::OpenRead;
     for (;;) {
-        const DosError error = ResolveDosPath(dosPath, LastLink::Follow, entry);
+        // The open learns what the entry is, on the very file it opens.
+        const DosError error = ResolveDosPath(dosPath, LastLink::Follow, entry, Learn::NameOnly);
         if (error != DosError::None) return error;
         if (!entry.exists) return DosErrorFromErrno(ENOENT, call, PathPart::Last);
         // A directory, device, FIFO or socket is refused before any open, so none is ever
         // woken or waited on.
-        if (!S_ISREG(entry.status.st_mode)) return DosError::AccessDenied;
-        if (writable && IsReadOnly(entry.status)) return DosError::AccessDenied;
+        if (entry.statusKnown && !S_ISREG(entry.status.st_mode)) return DosError::AccessDenied;
+        if (entry.statusKnown && writable && IsReadOnly(entry.status)) {
+            return DosError::AccessDenied;
+        }
         bool refused = false;
         std::uint64_t size = 0;
         const int fd = OpenPlainFile(writable ? O_RDWR : O_RDONLY, true, writable, refused, size);
@@ -199,7 +230,7 @@ DosError OpenFile(std::string_view dosPath, Access access, Handle& handle) {
             return DosError::None;
         }
         // The kept folder handles go before the program's own open fails for want of one.
-        if (OutOfHandles(errno) && GiveUpKeptHandles()) continue;
+        if (OutOfHandles(errno) && GiveUpHeldHandles()) continue;
         return DosErrorFromErrno(errno, call);
     }
 }
@@ -215,7 +246,7 @@ DosError CreateFile(std::string_view dosPath, Handle& handle) {
                                           O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
             if (fd >= 0) return FinishNewFile(fd, handle);
             if (errno == EEXIST) continue;
-            if (OutOfHandles(errno) && GiveUpKeptHandles()) continue;
+            if (OutOfHandles(errno) && GiveUpHeldHandles()) continue;
             return DosErrorFromErrno(errno, HostCall::Create);
         }
         // Never through a link, so a link planted in a shared folder cannot aim the output
@@ -230,7 +261,7 @@ DosError CreateFile(std::string_view dosPath, Handle& handle) {
         if (refused) return DosError::AccessDenied;
         if (fd >= 0) return FinishExistingFile(fd, handle);
         if (errno == ENOENT) continue;
-        if (OutOfHandles(errno) && GiveUpKeptHandles()) continue;
+        if (OutOfHandles(errno) && GiveUpHeldHandles()) continue;
         return DosErrorFromErrno(errno, HostCall::Create);
     }
     return DosError::AccessDenied;

@@ -388,9 +388,11 @@ int Child(int parentIndex, std::string_view given, int& index) {
 
 // ---- The last component ----------------------------------------------------------------------
 
-int Entry(const Node& folder, std::string_view given, bool follow, ResolvedEntry& entry) {
+int Entry(const Node& folder, std::string_view given, bool follow, Learn learn,
+          ResolvedEntry& entry) {
     std::string_view spelled = given;
     int error = 0;
+    entry.statusKnown = true;
     if (folder.watch < 0) {
         error = StatusAt(folder, given, follow, entry.status);
         if (error != ENOENT) {
@@ -400,7 +402,11 @@ int Entry(const Node& folder, std::string_view given, bool follow, ResolvedEntry
         }
     }
     error = Spelling(folder, given, spelled);
-    if (error == 0) error = StatusAt(folder, spelled, follow, entry.status);
+    if (error == 0 && learn == Learn::NameOnly && folder.watch >= 0) {
+        entry.statusKnown = false;
+    } else if (error == 0) {
+        error = StatusAt(folder, spelled, follow, entry.status);
+    }
     if (error == ENOENT || error == ELOOP) spelled = given;  // a link that leads nowhere
     entry.exists = error == 0;
     entryPath.assign(spelled);
@@ -409,7 +415,8 @@ int Entry(const Node& folder, std::string_view given, bool follow, ResolvedEntry
 
 }  // namespace
 
-DosError ResolveDosPath(std::string_view dosPath, LastLink lastLink, ResolvedEntry& entry) {
+DosError ResolveDosPath(std::string_view dosPath, LastLink lastLink, ResolvedEntry& entry,
+                        Learn learn) {
     entry = ResolvedEntry{};
     entryNode = -1;
     failure.failed = false;
@@ -467,11 +474,12 @@ DosError ResolveDosPath(std::string_view dosPath, LastLink lastLink, ResolvedEnt
         // The path names the drive's folder itself, or its current directory.
         error = FolderStatus(holder, entry.status);
         if (error != 0) return Fail(DosError::PathNotFound, &holder, {}, true, error);
+        entry.statusKnown = true;
         entryPath.assign(1, '.');  // GCC 12 -O3 warns falsely (-Wrestrict) on assign(".")
         entry.exists = true;
     } else {
         const std::string_view last = parsed.Component(count - 1);
-        error = Entry(holder, last, lastLink == LastLink::Follow, entry);
+        error = Entry(holder, last, lastLink == LastLink::Follow, learn, entry);
         if (error != 0 && error != ENOENT && error != ELOOP) {
             return Fail(DosErrorFromErrno(error, HostCall::Lookup, PathPart::Last), &holder, last,
                         false, error);

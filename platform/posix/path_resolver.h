@@ -24,7 +24,13 @@ struct ResolvedEntry {
     const char* name = "";
     bool exists = false;    // the last component was found
     struct stat status {};  // its status when it exists (the link's own with Keep)
+    // False when only the name was asked for and a kept listing gave it: exists then says the
+    // folder holds the name, and what it is is for the open to find out.
+    bool statusKnown = false;
 };
+
+// What a lookup must learn of the last component.
+enum class Learn { Status, NameOnly };
 
 // The facts of the last lookup that failed, as far as it went; filled where it failed.
 struct LookupFailure {
@@ -47,7 +53,8 @@ struct LookupFailure {
 // None when the folder part leads to a host folder, whether or not the last component
 // exists; otherwise the path's error: 3 for a missing or non-folder folder part, a name that
 // is not a valid DOS name, or a drive that is not mapped; a host error as for a lookup.
-DosError ResolveDosPath(std::string_view dosPath, LastLink lastLink, ResolvedEntry& entry);
+DosError ResolveDosPath(std::string_view dosPath, LastLink lastLink, ResolvedEntry& entry,
+                        Learn learn = Learn::Status);
 
 const LookupFailure& LastLookupFailure();
 

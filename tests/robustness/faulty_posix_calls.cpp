@@ -185,7 +185,15 @@ std::string FullPath(int at, const char* path) {
     } else {
         folder = PathOf(at);
     }
-    return name == "." ? folder : folder + "/" + std::string(name);
+    const std::string full = name == "." ? folder : folder + "/" + std::string(name);
+    // A reopen through a handle on /proc/self/fd names the file by its descriptor.
+    constexpr std::string_view Proc = "/proc/";
+    if (full.substr(0, Proc.size()) == Proc) {
+        char target[PATH_MAX];
+        const ssize_t length = readlink(full.c_str(), target, sizeof target - 1);
+        if (length > 0) return std::string(target, static_cast<std::size_t>(length));
+    }
+    return full;
 }
 
 bool Strikes(Service service, bool onChosenFile) {
