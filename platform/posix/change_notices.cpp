@@ -86,7 +86,8 @@ bool WatchEntryAttributes(int fd, int watch) {
     char path[48];
     std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
     // The handle's own link is followed here: it leads to the very folder held.
-    const std::uint32_t mask = (FolderEvents & ~IN_DONT_FOLLOW) | IN_ATTRIB | IN_MASK_ADD;
+    const std::uint32_t mask =
+        (FolderEvents & ~static_cast<std::uint32_t>(IN_DONT_FOLLOW)) | IN_ATTRIB | IN_MASK_ADD;
     return posix::SystemNoticeWatch(notices, path, mask) == watch;
 }
 

@@ -294,12 +294,6 @@ int FindCaselessEntry(int at, const char* path, const struct stat& folderStatus,
     return 0;
 }
 
-bool HasCurrentListing(const struct stat& folderStatus, Freshness freshness) {
-    bool current = false;
-    SlotFor(folderStatus, freshness, current);
-    return current;
-}
-
 void ForgetListing(dev_t device, ino_t inode) {
     for (Listing& slot : cache.slots) {
         if (slot.used && slot.device == device && slot.inode == inode) slot.used = false;

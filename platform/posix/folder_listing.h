@@ -32,9 +32,6 @@ int FindCaselessEntry(int at, const char* path, const struct stat& folderStatus,
                       Freshness freshness, std::string_view name, ListingMatch& match,
                       std::string_view& spelled);
 
-// Whether a kept listing answers for the folder without reading it.
-bool HasCurrentListing(const struct stat& folderStatus, Freshness freshness);
-
 // Drops the kept listing of a folder, after a notice that it changed.
 void ForgetListing(dev_t device, ino_t inode);
 void ForgetAllListings();

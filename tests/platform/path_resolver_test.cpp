@@ -64,6 +64,9 @@ TEST_F(PathResolver, PathsOpenTheFilesTheyNameOrFailWithTheirNumber) {
         {R"(C:\\BBS\\\DATA\GAMES.DAT)", "games", "doubled separators passed over"},
         {R"(C:\..\..\BBS\.\DATA\..\DATA\GAMES.DAT)", "games", ".. at the root stays there"},
         {R"(C:\..\C\BBS\DATA\GAMES.DAT)", "<error 3>", "never above the drive's folder"},
+        {R"(C:\BBS.\DATA\GAMES.DAT)", "games", "a trailing dot dropped, as DOS drops it"},
+        {R"(C:\BBS \DATA\GAMES.DAT. )", "games", "trailing blanks and dots dropped"},
+        {R"(C:\BBS\...\GAMES.DAT)", "<error 3>", "a name of dots only"},
         {R"(DATA\GAMES.DAT)", "games", "relative to the current directory"},
         {R"(..\BBS\DATA\GAMES.DAT)", "games", ".. leaves the current directory"},
         {R"(C:DATA\GAMES.DAT)", "games", "drive given, path relative"},
@@ -211,6 +214,18 @@ TEST_F(PathResolver, AFolderThatCannotBeListedIsToldAndNamesSpelledAsOnDiskStill
     });
     chmod(tree.Path("c/bbs/data").c_str(), 0755);
     EXPECT_EQ(status, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PathResolver, ANameCreatedWithATrailingDotIsCreatedWithout) {
+    host::Handle handle = -1;
+    ASSERT_EQ(host::CreateFile(R"(C:\BBS\DATA\NEW.TXT.)", handle), DosError::None);
+    host::CloseFile(handle);
+    EXPECT_TRUE(testing_support::HostFileExists(tree.Path("c/bbs/data/NEW.TXT")));
+    EXPECT_FALSE(testing_support::HostFileExists(tree.Path("c/bbs/data/NEW.TXT.")));
 }
 
 }  // namespace
