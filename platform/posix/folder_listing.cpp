@@ -137,17 +137,21 @@ DIR* OpenForReading(int at, const char* path, int& error) {
     return folder;
 }
 
+// A folder open for reading, closed when it goes, a failed allocation included.
+struct OpenFolderReading {
+    DIR* folder = nullptr;
+    ~OpenFolderReading() {
+        if (folder != nullptr) closedir(folder);
+    }
+};
+
 // Every entry but "." and "..", handed to visit; 0 or the errno of the read.
 template <typename Visit>
 int ReadEntries(DIR* folder, Visit&& visit) {
     for (;;) {
         errno = 0;
         const dirent* entry = posix::SystemReadDir(folder);
-        if (entry == nullptr) {
-            const int error = errno;
-            closedir(folder);
-            return error;
-        }
+        if (entry == nullptr) return errno;
         const std::string_view name(entry->d_name);
         if (name == "." || name == "..") continue;
         visit(name);
@@ -160,10 +164,24 @@ int ReadListing(Listing& listing, int at, const char* path, const struct stat& s
     const timespec readBegan = StampFloor();
     const ReserveReturn giveBack;
     int error = 0;
-    DIR* folder = OpenForReading(at, path, error);
+    OpenFolderReading reading;
+    reading.folder = OpenForReading(at, path, error);
+    DIR* folder = reading.folder;
     if (folder == nullptr) return error;
     listing.names.clear();
     listing.entries.clear();
+    // A first pass counts, so that the storage is taken once at its size: growing it as the
+    // names come would hold the old and the new copy at once, half as much again at the peak.
+    std::size_t count = 0;
+    std::size_t bytes = 0;
+    error = ReadEntries(folder, [&](std::string_view name) {
+        ++count;
+        bytes += 1 + name.size();
+    });
+    if (error != 0) return error;
+    rewinddir(folder);
+    listing.entries.reserve(count);
+    listing.names.reserve(bytes);
     error = ReadEntries(folder, [&listing](std::string_view name) {
         listing.entries.push_back(static_cast<std::uint32_t>(listing.names.size()));
         listing.names += static_cast<char>(static_cast<unsigned char>(name.size()));
@@ -194,7 +212,9 @@ int ScanFolder(int at, const char* path, std::string_view name, ListingMatch& ma
                std::string_view& spelled) {
     const ReserveReturn giveBack;
     int error = 0;
-    DIR* folder = OpenForReading(at, path, error);
+    OpenFolderReading reading;
+    reading.folder = OpenForReading(at, path, error);
+    DIR* folder = reading.folder;
     if (folder == nullptr) return error;
     ListingMatch found = ListingMatch::None;
     error = ReadEntries(folder, [&](std::string_view candidate) {
