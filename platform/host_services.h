@@ -70,7 +70,7 @@ DosError ReadFile(Handle handle, void* buffer, std::size_t count, std::size_t& g
 // Writes up to count bytes; written < count with no error means the disk is full.
 DosError WriteFile(Handle handle, const void* buffer, std::size_t count, std::size_t& written);
 
-// The file's size in bytes, with one query (the first after the open may be the open's own).
+// The file's size in bytes, with one query.
 DosError GetFileSize(Handle handle, std::uint64_t& size);
 
 DosError CloseFile(Handle handle);

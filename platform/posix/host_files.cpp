@@ -53,14 +53,6 @@ bool OutOfHandles(int error) {
     return error == EMFILE || error == ENFILE;
 }
 
-// The size of the file last opened, from the status its open took; its first size query is
-// answered with it, as the one query a record file makes to learn where it ends.
-struct OpenedSize {
-    int handle = -1;
-    std::uint64_t size = 0;
-};
-OpenedSize openedSize;
-
 // Whether /proc reopens a handle here; false once a reopen found no /proc (a chroot).
 bool procReopens = true;
 
@@ -96,7 +88,7 @@ bool GiveUpHeldHandles() {
 // for reading or writing: a handle that names the file without opening it, its kind asked of
 // that handle, then that very file reopened through /proc. A link is followed unless
 // followLink is false; then the link itself is refused. -1 with errno, or with refused set.
-int OpenPlainFile(int flags, bool followLink, bool writable, bool& refused, std::uint64_t& size) {
+int OpenPlainFile(int flags, bool followLink, bool writable, bool& refused) {
     refused = false;
 #if defined(O_PATH)
     const int named = OpenRestarting(entry.folder, entry.name,
@@ -119,7 +111,6 @@ int OpenPlainFile(int flags, bool followLink, bool writable, bool& refused, std:
         posix::SystemClose(named);
         // With one descriptor left, the file is opened as where no handle can be reopened.
         if (fd >= 0 || (error != ENOENT && !OutOfHandles(error))) {
-            size = static_cast<std::uint64_t>(status.st_size);
             errno = error;
             return fd;
         }
@@ -153,7 +144,6 @@ int OpenPlainFile(int flags, bool followLink, bool writable, bool& refused, std:
         errno = error;
         return -1;
     }
-    size = static_cast<std::uint64_t>(after.st_size);
     return fd;
 }
 
@@ -221,11 +211,9 @@ DosError OpenFile(std::string_view dosPath, Access access, Handle& handle) {
             return DosError::AccessDenied;
         }
         bool refused = false;
-        std::uint64_t size = 0;
-        const int fd = OpenPlainFile(writable ? O_RDWR : O_RDONLY, true, writable, refused, size);
+        const int fd = OpenPlainFile(writable ? O_RDWR : O_RDONLY, true, writable, refused);
         if (refused) return DosError::AccessDenied;
         if (fd >= 0) {
-            openedSize = {fd, size};
             handle = fd;
             return DosError::None;
         }
@@ -256,8 +244,7 @@ DosError CreateFile(std::string_view dosPath, Handle& handle) {
         }
         // The file is cut only once it is open and still a plain, writable file.
         bool refused = false;
-        std::uint64_t size = 0;
-        const int fd = OpenPlainFile(O_WRONLY, false, true, refused, size);
+        const int fd = OpenPlainFile(O_WRONLY, false, true, refused);
         if (refused) return DosError::AccessDenied;
         if (fd >= 0) return FinishExistingFile(fd, handle);
         if (errno == ENOENT) continue;
@@ -298,11 +285,6 @@ DosError WriteFile(Handle handle, const void* buffer, std::size_t count, std::si
 }
 
 DosError GetFileSize(Handle handle, std::uint64_t& size) {
-    if (handle == openedSize.handle) {
-        size = openedSize.size;
-        openedSize.handle = -1;
-        return DosError::None;
-    }
     size = 0;
     struct stat status {};
     if (posix::SystemFstat(handle, &status) != 0) return DosErrorFromErrno(errno, HostCall::Size);
@@ -311,7 +293,6 @@ DosError GetFileSize(Handle handle, std::uint64_t& size) {
 }
 
 DosError CloseFile(Handle handle) {
-    if (handle == openedSize.handle) openedSize.handle = -1;
     // No retry on close: the descriptor is released even when close fails or is interrupted,
     // and a second close could hit a descriptor that another open has been given meanwhile.
     // An interrupted close is taken as done: the descriptor is gone either way.
