@@ -37,8 +37,9 @@ struct Listing {
     timespec modified{};
     timespec changed{};
     std::uint64_t lastUse = 0;
-    // Each name behind a byte of its length (host names have at most 255 bytes), back to back,
-    // and where each starts, sorted by name without case, then by bytes.
+    // Each name behind a byte of its type as listed (a DT_ value) and one of its length (host
+    // names have at most 255 bytes), back to back; and where each starts, sorted by name
+    // without case, then by bytes.
     std::string names;
     std::vector<std::uint32_t> entries;
 };
@@ -105,8 +106,12 @@ timespec StampFloor() {
 }
 
 std::string_view NameAt(const std::string& names, std::uint32_t offset) {
-    const auto length = static_cast<unsigned char>(names[offset]);
-    return std::string_view(names).substr(offset + 1, length);
+    const auto length = static_cast<unsigned char>(names[offset + 1]);
+    return std::string_view(names).substr(offset + 2, length);
+}
+
+unsigned char KindAt(const std::string& names, std::uint32_t offset) {
+    return static_cast<unsigned char>(names[offset]);
 }
 
 // The better of two matches for name: an exact spelling, else the first in byte order.
@@ -154,7 +159,7 @@ int ReadEntries(DIR* folder, Visit&& visit) {
         if (entry == nullptr) return errno;
         const std::string_view name(entry->d_name);
         if (name == "." || name == "..") continue;
-        visit(name);
+        visit(name, entry->d_type);
     }
 }
 
@@ -174,16 +179,17 @@ int ReadListing(Listing& listing, int at, const char* path, const struct stat& s
     // names come would hold the old and the new copy at once, half as much again at the peak.
     std::size_t count = 0;
     std::size_t bytes = 0;
-    error = ReadEntries(folder, [&](std::string_view name) {
+    error = ReadEntries(folder, [&](std::string_view name, unsigned char) {
         ++count;
-        bytes += 1 + name.size();
+        bytes += 2 + name.size();
     });
     if (error != 0) return error;
     rewinddir(folder);
     listing.entries.reserve(count);
     listing.names.reserve(bytes);
-    error = ReadEntries(folder, [&listing](std::string_view name) {
+    error = ReadEntries(folder, [&listing](std::string_view name, unsigned char kind) {
         listing.entries.push_back(static_cast<std::uint32_t>(listing.names.size()));
+        listing.names += static_cast<char>(kind);
         listing.names += static_cast<char>(static_cast<unsigned char>(name.size()));
         listing.names += name;
     });
@@ -209,7 +215,7 @@ int ReadListing(Listing& listing, int at, const char* path, const struct stat& s
 std::string scanned;
 
 int ScanFolder(int at, const char* path, std::string_view name, ListingMatch& match,
-               std::string_view& spelled) {
+               std::string_view& spelled, unsigned char& kind) {
     const ReserveReturn giveBack;
     int error = 0;
     OpenFolderReading reading;
@@ -217,16 +223,19 @@ int ScanFolder(int at, const char* path, std::string_view name, ListingMatch& ma
     DIR* folder = reading.folder;
     if (folder == nullptr) return error;
     ListingMatch found = ListingMatch::None;
-    error = ReadEntries(folder, [&](std::string_view candidate) {
+    unsigned char foundKind = DT_UNKNOWN;
+    error = ReadEntries(folder, [&](std::string_view candidate, unsigned char candidateKind) {
         if (CompareFolded(candidate, name) != 0) return;
         if (!Better(candidate, name, scanned, found)) return;
         // No larger than the name looked for, whose storage the caller already holds.
         scanned.assign(candidate);
         found = candidate == name ? ListingMatch::Exact : ListingMatch::Other;
+        foundKind = candidateKind;
     });
     if (error != 0) return error;
     match = found;
     spelled = scanned;
+    kind = foundKind;
     return 0;
 }
 
@@ -252,8 +261,9 @@ void Release(Listing& listing) {
 }
 
 void MatchIn(const Listing& listing, std::string_view name, ListingMatch& match,
-             std::string_view& spelled) {
+             std::string_view& spelled, unsigned char& kind) {
     match = ListingMatch::None;
+    kind = DT_UNKNOWN;
     const std::string& names = listing.names;
     const auto first = std::lower_bound(listing.entries.begin(), listing.entries.end(), name,
                                         [&names](std::uint32_t entry, std::string_view wanted) {
@@ -265,11 +275,13 @@ void MatchIn(const Listing& listing, std::string_view name, ListingMatch& match,
         if (candidate == name) {
             match = ListingMatch::Exact;
             spelled = candidate;
+            kind = KindAt(names, *it);
             return;
         }
         if (match == ListingMatch::None) {
             match = ListingMatch::Other;
             spelled = candidate;
+            kind = KindAt(names, *it);
         }
     }
 }
@@ -295,8 +307,9 @@ bool ListingSettled(const struct stat& folderStatus, const timespec& readBegan) 
 
 int FindCaselessEntry(int at, const char* path, const struct stat& folderStatus,
                       Freshness freshness, std::string_view name, ListingMatch& match,
-                      std::string_view& spelled) {
+                      std::string_view& spelled, unsigned char& kind) {
     match = ListingMatch::None;
+    kind = DT_UNKNOWN;
     bool current = false;
     Listing* listing = SlotFor(folderStatus, freshness, current);
     if (!current) {
@@ -305,12 +318,12 @@ int FindCaselessEntry(int at, const char* path, const struct stat& folderStatus,
             error = ReadListing(*listing, at, path, folderStatus);
         } catch (const std::bad_alloc&) {
             Release(*listing);
-            return ScanFolder(at, path, name, match, spelled);
+            return ScanFolder(at, path, name, match, spelled, kind);
         }
         if (error != 0) return error;
     }
     listing->lastUse = ++cache.useCount;
-    MatchIn(*listing, name, match, spelled);
+    MatchIn(*listing, name, match, spelled, kind);
     return 0;
 }
 

@@ -27,10 +27,11 @@ enum class Freshness {
 // every other byte exactly. The folder is read, when it must be, by opening (at, path): a
 // folder handle and ".", or AT_FDCWD and its host path. folderStatus is its status (links
 // followed): with Times, as the caller has just taken it. Returns 0, or the errno of reading
-// the folder. spelled stays valid until the next call.
+// the folder. spelled stays valid until the next call; kind is the entry's type as the folder
+// lists it (a DT_ value, DT_UNKNOWN where the file system does not say).
 int FindCaselessEntry(int at, const char* path, const struct stat& folderStatus,
                       Freshness freshness, std::string_view name, ListingMatch& match,
-                      std::string_view& spelled);
+                      std::string_view& spelled, unsigned char& kind);
 
 // Drops the kept listing of a folder, after a notice that it changed.
 void ForgetListing(dev_t device, ino_t inode);

@@ -1,5 +1,6 @@
 // File services on POSIX: attributes, open, create, read, write, size and close of the files
 // DOS paths name, with DOS's rules for read-only files and for what is not a plain file.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -185,6 +186,23 @@ DosError GetFileAttributes(std::string_view dosPath, std::uint8_t& attributes) {
         attributes = AttrReadOnly;
     }
     return DosError::None;
+}
+
+bool NamesFile(std::string_view dosPath) {
+    if (ResolveDosPath(dosPath, LastLink::Follow, entry, Learn::NameOnly) != DosError::None) {
+        return false;
+    }
+    if (!entry.exists) return false;
+    // A kept listing tells a plain file or folder from its entry; a link or an untold type is
+    // asked of the host. No host file is a volume label.
+    if (!entry.statusKnown) {
+        if (entry.listedKind == DT_REG) return true;
+        if (entry.listedKind == DT_DIR) return false;
+        while (posix::SystemFstatAt(entry.folder, entry.name, &entry.status, 0) != 0) {
+            if (errno != EINTR) return false;
+        }
+    }
+    return !S_ISDIR(entry.status.st_mode);
 }
 
 void BeginFileSearch() {

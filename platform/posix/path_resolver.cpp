@@ -4,6 +4,7 @@
 // the lookup that resolved it, and a whole group of lookups (a search), only.
 #include "platform/posix/path_resolver.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -202,7 +203,8 @@ Freshness FreshnessOf(const Node& node) {
 
 // The entry of the folder that a name stands for: its spelling, or ENOENT. Exact spelling
 // first; with notices, the kept listing answers both.
-int Spelling(const Node& folder, std::string_view given, std::string_view& spelled) {
+int Spelling(const Node& folder, std::string_view given, std::string_view& spelled,
+             unsigned char& kind) {
     struct stat status {};
     status.st_dev = folder.device;
     status.st_ino = folder.inode;
@@ -214,7 +216,7 @@ int Spelling(const Node& folder, std::string_view given, std::string_view& spell
     const char* path = folder.fd >= 0 ? "." : folder.hostPath.c_str();
     ListingMatch match = ListingMatch::None;
     const int error = FindCaselessEntry(folder.fd >= 0 ? folder.fd : AT_FDCWD, path, status,
-                                        freshness, given, match, spelled);
+                                        freshness, given, match, spelled, kind);
     if (error != 0) {
         failure.unlistedFolder = folder.hostPath;
         failure.listingError = error;
@@ -222,6 +224,7 @@ int Spelling(const Node& folder, std::string_view given, std::string_view& spell
         struct stat exact {};
         if (StatusAt(folder, given, true, exact) != 0) return error;
         spelled = given;
+        kind = DT_UNKNOWN;
         return 0;
     }
     return match == ListingMatch::None ? ENOENT : 0;
@@ -361,7 +364,8 @@ int Child(int parentIndex, std::string_view given, int& index) {
         if (error != 0 && error != ENOENT) return error;
     }
     if (error != 0) {
-        error = Spelling(parent, given, spelled);
+        unsigned char kind = DT_UNKNOWN;
+        error = Spelling(parent, given, spelled, kind);
         if (error != 0) return error;
     }
     index = KeptChild(parentIndex, given, spelled);
@@ -401,9 +405,11 @@ int Entry(const Node& folder, std::string_view given, bool follow, Learn learn,
             return error;
         }
     }
-    error = Spelling(folder, given, spelled);
+    unsigned char kind = DT_UNKNOWN;
+    error = Spelling(folder, given, spelled, kind);
     if (error == 0 && learn == Learn::NameOnly && folder.watch >= 0) {
         entry.statusKnown = false;
+        entry.listedKind = kind;
     } else if (error == 0) {
         error = StatusAt(folder, spelled, follow, entry.status);
     }

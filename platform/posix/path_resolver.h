@@ -27,6 +27,9 @@ struct ResolvedEntry {
     // False when only the name was asked for and a kept listing gave it: exists then says the
     // folder holds the name, and what it is is for the open to find out.
     bool statusKnown = false;
+    // The entry's type as its kept listing gives it, when only the name was asked for: a DT_
+    // value, DT_UNKNOWN when the listing did not say or the status was taken.
+    unsigned char listedKind = 0;
 };
 
 // What a lookup must learn of the last component.

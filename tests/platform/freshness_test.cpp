@@ -62,6 +62,15 @@ TEST_P(Freshness, FilesMadeRenamedAndRemovedByAnotherProgramAreSeen) {
     EXPECT_EQ(ReadDosFile(R"(C:\BBS\DATA\GAMES.DAT)"), "exact");
 }
 
+TEST_P(Freshness, AFileReplacedByAFolderIsNoLongerTakenForAFile) {
+    ASSERT_TRUE(host::NamesFile(R"(C:\BBS\DATA\GAMES.DAT)"));
+    Elsewhere("rm c/bbs/data/games.dat && mkdir c/bbs/data/games.dat");
+    EXPECT_FALSE(host::NamesFile(R"(C:\BBS\DATA\GAMES.DAT)"));
+    Elsewhere("rmdir c/bbs/data/games.dat && ln -s ../../other/games.dat c/bbs/data/games.dat");
+    EXPECT_TRUE(host::NamesFile(R"(C:\BBS\DATA\GAMES.DAT)")) << "a link to a file";
+    EXPECT_FALSE(host::NamesFile(R"(C:\BBS\DATA\NONE.DAT)"));
+}
+
 TEST_P(Freshness, AFolderRenamedOrReplacedAboveTheOneInUseIsSeen) {
     ASSERT_EQ(ReadDosFile(R"(C:\BBS\DATA\GAMES.DAT)"), "first games");
     Elsewhere("mv c/bbs c/old && mkdir -p c/bbs/data && printf second > c/bbs/data/games.dat");

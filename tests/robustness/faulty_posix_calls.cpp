@@ -12,7 +12,8 @@
 // that starts there fails; for the others, the count of that call on that file, from 1, and
 // with a '+' after it every later one too. error: an errno name (EIO, EROFS, ...) or number.
 // Without '+' the fault strikes once: a call that the program restarts (EINTR) then succeeds.
-// A close that fails still releases the descriptor, as close(2) does.
+// A close that fails still releases the descriptor, as close(2) does. ",without-notices" after
+// the fault runs as on a host without change notices, where the walk asks each name's status.
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/inotify.h>
@@ -50,8 +51,9 @@ struct Fault {
     long long when = 0;
     int error = 0;
     bool struck = false;
-    bool lasting = false;  // every call from the counted one on fails
-    long long calls = 0;   // open, close or fstat calls on the file so far
+    bool lasting = false;         // every call from the counted one on fails
+    bool withoutNotices = false;  // as on a host that gives no change notices
+    long long calls = 0;          // open, close or fstat calls on the file so far
 };
 
 Fault fault;
@@ -125,6 +127,12 @@ const Fault& Loaded() {
     const char* value = std::getenv("ZORBU_FAULT");
     if (value == nullptr || *value == '\0') return fault;
     std::string_view text(value);
+    constexpr std::string_view WithoutNotices = ",without-notices";
+    if (text.size() > WithoutNotices.size() &&
+        text.substr(text.size() - WithoutNotices.size()) == WithoutNotices) {
+        fault.withoutNotices = true;
+        text.remove_suffix(WithoutNotices.size());
+    }
     std::string_view parts[4];
     for (int i = 0; i < 3; ++i) {
         const std::size_t colon = text.find(':');
@@ -286,6 +294,10 @@ dirent* SystemReadDir(DIR* folder) {
 }
 
 int SystemNoticesOpen(int flags) {
+    if (Loaded().withoutNotices) {
+        errno = ENOSYS;
+        return -1;
+    }
     if (Strikes(Service::NoticesOpen, true)) return -1;
     return inotify_init1(flags);
 }
