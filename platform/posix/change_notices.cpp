@@ -81,13 +81,14 @@ int WatchFolder(const char* path, bool children) {
     return posix::SystemNoticeWatch(notices, path, mask);
 }
 
-bool WatchEntryAttributes(int fd, int watch) {
+bool WatchHoldsFolder(int fd, int watch, bool entryAttributes) {
     if (!NoticesAvailable()) return false;
     char path[48];
     std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
-    // The handle's own link is followed here: it leads to the very folder held.
-    const std::uint32_t mask =
-        (FolderEvents & ~static_cast<std::uint32_t>(IN_DONT_FOLLOW)) | IN_ATTRIB | IN_MASK_ADD;
+    // The handle's own link is followed here: it leads to the very folder held. Added to a
+    // watch already there, the same events change nothing, and its number comes back.
+    const std::uint32_t mask = (FolderEvents & ~static_cast<std::uint32_t>(IN_DONT_FOLLOW)) |
+                               (entryAttributes ? IN_ATTRIB : 0u) | IN_MASK_ADD;
     return posix::SystemNoticeWatch(notices, path, mask) == watch;
 }
 
@@ -154,7 +155,7 @@ int WatchFolder(const char*, bool) {
     return -1;
 }
 
-bool WatchEntryAttributes(int, int) {
+bool WatchHoldsFolder(int, int, bool) {
     return false;
 }
 

@@ -16,9 +16,10 @@ bool NoticesAvailable();
 // already on the same folder). The path may begin at a handle: "/proc/self/fd/N/name".
 int WatchFolder(const char* path, bool children);
 
-// Adds attribute changes of its entries to a watch on the folder open as fd; false when the
-// watch that answers is not that one.
-bool WatchEntryAttributes(int fd, int watch);
+// Whether watch is the one on the folder open as fd (the path it was added by may have come
+// to name another folder since); with entryAttributes, the watch then also reports changes of
+// its entries' attributes.
+bool WatchHoldsFolder(int fd, int watch, bool entryAttributes);
 
 void RemoveWatch(int watch);
 

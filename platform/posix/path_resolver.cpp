@@ -261,7 +261,7 @@ void Watch(std::size_t index) {
         // The parent's watch must also see its entries' attributes: a folder below that loses
         // its search permission is looked up again.
         if (!parent.entryAttributes) {
-            if (!WatchEntryAttributes(parent.fd, parent.watch)) return;
+            if (!WatchHoldsFolder(parent.fd, parent.watch, true)) return;
             parent.entryAttributes = true;
         }
         const std::string_view name =
@@ -301,7 +301,10 @@ int Settle(std::size_t index, int at, const char* path) {
         const bool sameDevice =
             node.parent >= 0 &&
             nodes[static_cast<std::size_t>(node.parent)].device == status.st_dev;
-        if (node.fd < 0 || (!sameDevice && !ReportsChanges(node.fd))) {
+        // A drive's folder has no watched folder above it to tell of its replacement between
+        // the watch and the handle: the watch must be the one on the folder held.
+        if (node.fd < 0 || (!sameDevice && !ReportsChanges(node.fd)) ||
+            (node.parent < 0 && !WatchHoldsFolder(node.fd, node.watch, false))) {
             RemoveWatch(node.watch);
             node.watch = -1;
         }

@@ -79,6 +79,8 @@ TEST_P(Freshness, AFolderRenamedOrReplacedAboveTheOneInUseIsSeen) {
     EXPECT_EQ(ReadDosFile(R"(C:\BBS\DATA\GAMES.DAT)"), "other games") << "the folder replaced";
     Elsewhere("rm -r c/bbs/data");
     EXPECT_EQ(ReadDosFile(R"(C:\BBS\DATA\GAMES.DAT)"), "<error 3>") << "the folder removed";
+    Elsewhere("mv c c.old && mkdir -p c/bbs/data && printf third > c/bbs/data/games.dat");
+    EXPECT_EQ(ReadDosFile(R"(C:\BBS\DATA\GAMES.DAT)"), "third") << "the drive's folder replaced";
 }
 
 TEST_P(Freshness, AMountPutOverTheFolderInUseIsSeen) {
