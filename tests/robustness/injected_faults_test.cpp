@@ -102,6 +102,8 @@ std::vector<FaultRow> FaultRows() {
         {"readdir:bbs:1+:EIO", 0, false, "",
          "the working folder's entries cannot be read: syspaths.cfg is not found"},
         {"inotify_init::1+:EMFILE", 0, true, full, "no change notices: folder times serve"},
+        {"close:GAMES.DAT:1:EIO", 0, true, full,
+         "the handle that only names the database fails to close: nothing was read through it"},
         {"inotify_add_watch:data:1+:ENOSPC", 0, true, full, "the watch limit reached"},
         {"open:GAMES.DAT:1:ENOMEDIUM", 152, true, WholeBlocksOf(ExtraBytes), "no medium"},
         {"open:GAMES.DAT:1:ENXIO", 152, true, WholeBlocksOf(ExtraBytes), "no such device"},
