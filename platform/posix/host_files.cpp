@@ -54,6 +54,21 @@ bool OutOfHandles(int error) {
     return error == EMFILE || error == ENFILE;
 }
 
+// What the entry a refused open found was.
+mode_t refusedMode = 0;
+
+// An open or create refused by the host: the reason is kept for the operator.
+DosError Refused(int error, HostCall call) {
+    NoteRefusal(error, 0);
+    return DosErrorFromErrno(error, call);
+}
+
+// Refused for what the entry is.
+DosError RefusedKind(mode_t mode) {
+    NoteRefusal(0, mode);
+    return DosError::AccessDenied;
+}
+
 // Whether /proc reopens a handle here; false once a reopen found no /proc (a chroot).
 bool procReopens = true;
 
@@ -100,6 +115,7 @@ int OpenPlainFile(int flags, bool followLink, bool writable, bool& refused) {
     if (statusError != 0 || !S_ISREG(status.st_mode) || (writable && IsReadOnly(status))) {
         posix::SystemClose(named);
         refused = statusError == 0;
+        refusedMode = status.st_mode;
         errno = statusError;
         return -1;
     }
@@ -110,7 +126,9 @@ int OpenPlainFile(int flags, bool followLink, bool writable, bool& refused) {
         const int fd = OpenRestarting(at, reopen, flags | O_NOCTTY | O_CLOEXEC);
         const int error = errno;
         posix::SystemClose(named);
-        // With one descriptor left, the file is opened as where no handle can be reopened.
+        // With no descriptor left for the reopen, the file is opened as where no handle can be
+        // reopened: one descriptor, and a FIFO swapped in at that moment is opened without
+        // waiting and refused.
         if (fd >= 0 || (error != ENOENT && !OutOfHandles(error))) {
             errno = error;
             return fd;
@@ -130,6 +148,7 @@ int OpenPlainFile(int flags, bool followLink, bool writable, bool& refused) {
     }
     if (!S_ISREG(before.st_mode) || (writable && IsReadOnly(before))) {
         refused = true;
+        refusedMode = before.st_mode;
         return -1;
     }
     const int fd =
@@ -142,6 +161,7 @@ int OpenPlainFile(int flags, bool followLink, bool writable, bool& refused) {
         !S_ISREG(after.st_mode)) {
         posix::SystemClose(fd);
         refused = error == 0;
+        refusedMode = after.st_mode;
         errno = error;
         return -1;
     }
@@ -224,20 +244,22 @@ DosError OpenFile(std::string_view dosPath, Access access, Handle& handle) {
         if (!entry.exists) return DosErrorFromErrno(ENOENT, call, PathPart::Last);
         // A directory, device, FIFO or socket is refused before any open, so none is ever
         // woken or waited on.
-        if (entry.statusKnown && !S_ISREG(entry.status.st_mode)) return DosError::AccessDenied;
+        if (entry.statusKnown && !S_ISREG(entry.status.st_mode)) {
+            return RefusedKind(entry.status.st_mode);
+        }
         if (entry.statusKnown && writable && IsReadOnly(entry.status)) {
-            return DosError::AccessDenied;
+            return RefusedKind(entry.status.st_mode);
         }
         bool refused = false;
         const int fd = OpenPlainFile(writable ? O_RDWR : O_RDONLY, true, writable, refused);
-        if (refused) return DosError::AccessDenied;
+        if (refused) return RefusedKind(refusedMode);
         if (fd >= 0) {
             handle = fd;
             return DosError::None;
         }
         // The kept folder handles go before the program's own open fails for want of one.
         if (OutOfHandles(errno) && GiveUpHeldHandles()) continue;
-        return DosErrorFromErrno(errno, call);
+        return Refused(errno, call);
     }
 }
 
@@ -253,21 +275,21 @@ DosError CreateFile(std::string_view dosPath, Handle& handle) {
             if (fd >= 0) return FinishNewFile(fd, handle);
             if (errno == EEXIST) continue;
             if (OutOfHandles(errno) && GiveUpHeldHandles()) continue;
-            return DosErrorFromErrno(errno, HostCall::Create);
+            return Refused(errno, HostCall::Create);
         }
         // Never through a link, so a link planted in a shared folder cannot aim the output
         // elsewhere; never over a directory, device, FIFO or socket, nor a read-only file.
         if (!S_ISREG(entry.status.st_mode) || IsReadOnly(entry.status)) {
-            return DosError::AccessDenied;
+            return RefusedKind(entry.status.st_mode);
         }
         // The file is cut only once it is open and still a plain, writable file.
         bool refused = false;
         const int fd = OpenPlainFile(O_WRONLY, false, true, refused);
-        if (refused) return DosError::AccessDenied;
+        if (refused) return RefusedKind(refusedMode);
         if (fd >= 0) return FinishExistingFile(fd, handle);
         if (errno == ENOENT) continue;
         if (OutOfHandles(errno) && GiveUpHeldHandles()) continue;
-        return DosErrorFromErrno(errno, HostCall::Create);
+        return Refused(errno, HostCall::Create);
     }
     return DosError::AccessDenied;
 }

@@ -444,6 +444,7 @@ DosError ResolveDosPath(std::string_view dosPath, LastLink lastLink, ResolvedEnt
     failure.invalidName = false;
     failure.directoryTooDeep = false;
     failure.hostFolder.clear();
+    failure.refusedMode = 0;
 
     CurrentDirectory current;
     if (driveFolder != nullptr) {
@@ -508,6 +509,14 @@ DosError ResolveDosPath(std::string_view dosPath, LastLink lastLink, ResolvedEnt
 
 const LookupFailure& LastLookupFailure() {
     return failure;
+}
+
+void NoteRefusal(int error, mode_t mode) {
+    const std::string_view last =
+        parsed.Count() == 0 ? std::string_view() : parsed.Component(parsed.Count() - 1);
+    const Node* holder = entryNode < 0 ? nullptr : &nodes[static_cast<std::size_t>(entryNode)];
+    Fail(DosError::None, holder, last, false, error);
+    failure.refusedMode = mode;
 }
 
 std::string ResolvedHostPath() {

@@ -48,6 +48,7 @@ struct LookupFailure {
     bool invalidName = false;       // a name DOS cannot spell
     bool directoryTooDeep = false;  // relative, on a current directory DOS cannot spell
     int hostError = 0;              // errno of the refused call; 0 when a name was missing
+    mode_t refusedMode = 0;         // what an entry refused for what it is was (S_IFIFO, ...)
     // A folder that could not be listed while a name was looked up in it.
     std::string unlistedFolder;
     int listingError = 0;
@@ -60,6 +61,10 @@ DosError ResolveDosPath(std::string_view dosPath, LastLink lastLink, ResolvedEnt
                         Learn learn = Learn::Status);
 
 const LookupFailure& LastLookupFailure();
+
+// Records that the open or create of the entry last resolved was refused: by the host with
+// error, or, error 0, for what the entry is (mode).
+void NoteRefusal(int error, mode_t mode);
 
 // The host path of the entry last resolved, its folders spelled as on disk.
 std::string ResolvedHostPath();

@@ -191,6 +191,16 @@ TEST_F(PathResolver, AFailedLookupKeepsWhereItStoppedAndWhatWasMissing) {
     EXPECT_TRUE(host::LastLookupFailure().invalidName);
     host::ResolveDosPath(R"(C:\BBS\DATA\GAMES.DAT)", host::LastLink::Follow, entry);
     EXPECT_FALSE(host::LastLookupFailure().failed);
+
+    // An open refused for what the entry is keeps what it was.
+    ASSERT_EQ(mkfifo(tree.Path("c/bbs/data/pipe.dat").c_str(), 0644), 0);
+    host::Handle handle = -1;
+    EXPECT_EQ(host::OpenFile(R"(C:\BBS\DATA\PIPE.DAT)", host::Access::Read, handle),
+              DosError::AccessDenied);
+    EXPECT_TRUE(host::LastLookupFailure().failed);
+    EXPECT_TRUE(S_ISFIFO(host::LastLookupFailure().refusedMode));
+    EXPECT_EQ(host::LastLookupFailure().component, "PIPE.DAT");
+    EXPECT_EQ(host::LastLookupFailure().hostFolder, tree.Path("c/bbs/data"));
 }
 
 TEST_F(PathResolver, AFolderThatCannotBeListedIsToldAndNamesSpelledAsOnDiskStillFound) {
