@@ -314,12 +314,17 @@ int FindCaselessEntry(int at, const char* path, const struct stat& folderStatus,
     Listing* listing = SlotFor(folderStatus, freshness, current);
     if (!current) {
         int error = 0;
+        // A listing is a help, never a need: memory refused for it is met here, with the
+        // program's stop on a failed allocation held off, and the folder is scanned instead.
+        const std::new_handler stop = std::set_new_handler(nullptr);
         try {
             error = ReadListing(*listing, at, path, folderStatus);
         } catch (const std::bad_alloc&) {
+            std::set_new_handler(stop);
             Release(*listing);
             return ScanFolder(at, path, name, match, spelled, kind);
         }
+        std::set_new_handler(stop);
         if (error != 0) return error;
     }
     listing->lastUse = ++cache.useCount;

@@ -253,6 +253,7 @@ TEST(InjectedFaults, AStopInATerminalPutsItsSettingsBack) {
     const FaultRow rows[] = {
         {"write:FREEDL.TXT:256:EIO", 160, true, FullList().substr(0, 256), "during the run"},
         {"close:FREEDL.TXT:1:EIO", 160, true, FullList(), "at the very end"},
+        {"read:GAMES.DAT:0:ENOMEM", 8, true, WholeBlocksOf(ExtraBytes), "no memory, mid-run"},
     };
     for (const FaultRow& row : rows) {
         SCOPED_TRACE(row.fault);
