@@ -4,30 +4,21 @@
 #include "platform/host_services.h"
 #include "platform/operator_notes.h"
 
-namespace {
-
-// A failed query, a device error included, counts as not found.
-bool NamesFile(const ShortText& candidate) {
-    std::uint8_t attributes = 0;
-    if (host::GetFileAttributes(candidate.View(), attributes) != DosError::None) return false;
-    return (attributes & (host::AttrDirectory | host::AttrVolumeLabel)) == 0;
-}
-
-}  // namespace
-
 ShortText SearchFile(const ShortText& name, const ShortText& dirList) {
     ShortText found;
+    host::BeginFileSearch();
     ForEachSearchCandidate(name, dirList, [&](const ShortText& candidate) {
-        if (!NamesFile(candidate)) return false;
+        if (!host::NamesFile(candidate.View())) return false;
         found = candidate;
         return true;
     });
+    host::EndFileSearch();
     return found;
 }
 
 void NoteSearchedPlaces(const ShortText& name, const ShortText& dirList) {
     ForEachSearchCandidate(name, dirList, [](const ShortText& candidate) {
-        NamesFile(candidate);  // its walk tells what the host has there
+        host::NamesFile(candidate.View());  // its lookup tells what the host has there
         notes::NoteSearchedPlace(candidate.View());
         return false;
     });

@@ -1,6 +1,8 @@
 // CopyDatabaseNames: ZORBU.CFG line by line, each database found copied record by record.
 #include "generator/database_names.h"
 
+#include <cstddef>
+
 #include "fileio/check_io.h"
 #include "fileio/record_file.h"
 #include "fileio/search_file.h"
@@ -32,7 +34,9 @@ void CopyDatabase(const ShortText& path) {
         const bool atEnd = RecordsAtEnd(databaseFile);
         CheckIo();
         if (atEnd) break;
-        ReadRecord(databaseFile, &record);
+        // Only the file name is used: the rest of the record is passed over where it lies.
+        ReadRecordPart(databaseFile, offsetof(FileDbRecord, FileName), &record.FileName,
+                       sizeof record.FileName);
         CheckIo();
         const ShortText fileName = TrimRight(FieldText(record.FileName));
         if (fileName.Empty()) continue;

@@ -43,6 +43,15 @@ constexpr std::uint8_t AttrArchive = 32;
 // Fails (2 or 3) when the path names nothing.
 DosError GetFileAttributes(std::string_view dosPath, std::uint8_t& attributes);
 
+// Whether the path names a file: not a directory nor a volume label. A failed query, a device
+// error included, counts as not. The host may answer from what it keeps of the folder.
+bool NamesFile(std::string_view dosPath);
+
+// Around the queries of one search along several candidates, which the host may answer from
+// one look at the file system: a change made during the search may be seen at the next.
+void BeginFileSearch();
+void EndFileSearch();
+
 // The current drive: 0 for A, 1 for B and so on.
 std::uint8_t CurrentDrive();
 

@@ -151,9 +151,16 @@ TEST(Drives, CurrentDirectoryBeyondWhatDosCanSpellCannotBeHad) {
     EXPECT_EQ(host::CurrentDrive(), 2);
     ShortText directory;
     EXPECT_FALSE(host::GetCurrentDirectory(2, directory));
-    // The walk still knows where it is: relative names reach the working folder.
+    // A relative name there is not found, as ExpandPath could not spell where it lies: the file
+    // found is always the file opened. Names from the root still reach the working folder.
     tree.WriteFile(deep + "/here.txt", "deep");
-    EXPECT_EQ(platform_testing::ReadDosFile("HERE.TXT"), "deep");
+    EXPECT_EQ(platform_testing::ReadDosFile("HERE.TXT"), "<error 3>");
+    std::uint8_t attributes = 0;
+    EXPECT_EQ(host::GetFileAttributes("HERE.TXT", attributes), DosError::PathNotFound);
+    EXPECT_EQ(
+        platform_testing::ReadDosFile("\\" + std::string(100, 'A') + "\\" + std::string(100, 'B') +
+                                      "\\" + std::string(100, 'C') + "\\HERE.TXT"),
+        "deep");
 }
 
 }  // namespace

@@ -12,8 +12,8 @@
 #include "common/text_helpers.h"
 #include "fileio/expand_path.h"
 #include "platform/host_services.h"
-#include "platform/posix/dos_path_walk.h"
 #include "platform/posix/drives.h"
+#include "platform/posix/path_resolver.h"
 #include "tests/properties/fuzz_host.h"
 #include "tests/properties/properties.h"
 
@@ -111,15 +111,17 @@ bool AllowedTarget(const std::string& resolved, const std::string& folder, const
 std::string CheckWalk(std::string_view dosPath, const FuzzHost& fuzzHost) {
     const std::string* folder = host::DriveFolder(DriveOf(dosPath));
     for (const host::LastLink lastLink : {host::LastLink::Follow, host::LastLink::Keep}) {
-        host::HostTarget target;
-        const DosError error = host::WalkDosPath(dosPath, lastLink, target);
+        host::ResolvedEntry entry;
+        const DosError error = host::ResolveDosPath(dosPath, lastLink, entry);
         if (error != DosError::None) continue;
         if (folder == nullptr) return "a path on an unmapped drive was walked";
-        if (!LiesInside(target.path, *folder)) {
-            return "the walk reaches '" + target.path + "', outside '" + *folder + "'";
+        std::string path;
+        host::ResolvedHostPath(path);
+        if (!LiesInside(path, *folder)) {
+            return "the walk reaches '" + path + "', outside '" + *folder + "'";
         }
-        if (target.exists && lastLink == host::LastLink::Follow) {
-            const std::string resolved = Resolved(target.path);
+        if (entry.exists && lastLink == host::LastLink::Follow) {
+            const std::string resolved = Resolved(path);
             if (!resolved.empty() && !AllowedTarget(resolved, *folder, fuzzHost)) {
                 return "the walk leads to '" + resolved + "'";
             }
@@ -145,17 +147,20 @@ std::string CheckOpen(std::string_view dosPath, const FuzzHost& fuzzHost) {
 // A create either makes a new file, inside the drive's folder, or empties the existing plain
 // file there; never anything else. New files are removed again.
 std::string CheckCreate(std::string_view dosPath) {
-    host::HostTarget target;
-    if (host::WalkDosPath(dosPath, host::LastLink::Keep, target) != DosError::None) return "";
-    const bool existed = target.exists;
+    host::ResolvedEntry entry;
+    if (host::ResolveDosPath(dosPath, host::LastLink::Keep, entry) != DosError::None) return "";
+    const bool existed = entry.exists;
+    const bool wasLink = existed && S_ISLNK(entry.status.st_mode);
+    std::string path;
+    host::ResolvedHostPath(path);
     host::Handle handle = -1;
     if (host::CreateFile(dosPath, handle) != DosError::None) return "";
     const std::string made = OpenedPath(handle);
     host::CloseFile(handle);
     const std::string* folder = host::DriveFolder(DriveOf(dosPath));
     if (folder == nullptr || !LiesInside(made, *folder)) return "CreateFile made '" + made + "'";
-    if (existed && S_ISLNK(target.status.st_mode)) {
-        return "CreateFile wrote through the link '" + target.path + "'";
+    if (wasLink) {
+        return "CreateFile wrote through the link '" + path + "'";
     }
     if (!existed) unlink(made.c_str());
     return "";
