@@ -24,10 +24,10 @@ using testing_support::TempTree;
 class Freshness : public testing::TestWithParam<bool> {
   protected:
     Freshness() {
-        tree.WriteFile("c/bbs/data/games.dat", "first games");
-        tree.WriteFile("c/other/games.dat", "other games");
-        setup.emplace(std::map<std::string, std::string>{{"DOSDRIVE_C", tree.Path("c")}},
-                      tree.Path("c/bbs"));
+        tree_.WriteFile("c/bbs/data/games.dat", "first games");
+        tree_.WriteFile("c/other/games.dat", "other games");
+        setup_.emplace(std::map<std::string, std::string>{{"DOSDRIVE_C", tree_.Path("c")}},
+                       tree_.Path("c/bbs"));
         host::ResetResolverForTesting(GetParam());
     }
     ~Freshness() override { host::ResetResolverForTesting(true); }
@@ -39,12 +39,12 @@ class Freshness : public testing::TestWithParam<bool> {
 
     // The change is made by a program of its own, as a sysop's shell would.
     void Elsewhere(const std::string& command) const {
-        const std::string line = "cd '" + tree.Root() + "' && " + command;
+        const std::string line = "cd '" + tree_.Root() + "' && " + command;
         ASSERT_EQ(std::system(line.c_str()), 0) << command;
     }
 
-    TempTree tree;
-    std::optional<DriveSetup> setup;
+    TempTree tree_;
+    std::optional<DriveSetup> setup_;
 };
 
 TEST_P(Freshness, FilesMadeRenamedAndRemovedByAnotherProgramAreSeen) {
@@ -85,8 +85,8 @@ TEST_P(Freshness, AFolderRenamedOrReplacedAboveTheOneInUseIsSeen) {
 
 TEST_P(Freshness, AMountPutOverTheFolderInUseIsSeen) {
     ASSERT_EQ(ReadDosFile(R"(C:\BBS\DATA\GAMES.DAT)"), "first games");
-    const std::string data = tree.Path("c/bbs/data");
-    if (mount(tree.Path("c/other").c_str(), data.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+    const std::string data = tree_.Path("c/bbs/data");
+    if (mount(tree_.Path("c/other").c_str(), data.c_str(), nullptr, MS_BIND, nullptr) != 0) {
         GTEST_SKIP() << "no bind mount here (not root, or no mount namespace of our own)";
     }
     const std::string over = ReadDosFile(R"(C:\BBS\DATA\GAMES.DAT)");

@@ -30,22 +30,22 @@ std::string DosForm(std::string text) {
 class PathResolver : public testing::Test {
   protected:
     PathResolver() {
-        tree.WriteFile("c/bbs/data/games.dat", "games");
-        tree.WriteFile("c/bbs/data/wild*.dat", "a host name DOS cannot spell");
-        tree.WriteFile("c/mix/Readme.txt", "Readme.txt");
-        tree.WriteFile("c/mix/readme.txt", "readme.txt");
-        tree.WriteFile("c/odd/a{b}.txt", "braces");
-        tree.WriteFile("c/odd/caf\xC3\xA9.txt", "cafe");
-        tree.WriteFile("c/long/" + std::string(71, 'x'), "the first 79 characters");
-        tree.WriteFile("c/long/" + std::string(82, 'x'), "the whole name");
-        tree.WriteFile("d/other.txt", "other");
-        setup.emplace(std::map<std::string, std::string>{{"DOSDRIVE_C", tree.Path("c")},
-                                                         {"DOSDRIVE_D", tree.Path("d")}},
-                      tree.Path("c/bbs"));
+        tree_.WriteFile("c/bbs/data/games.dat", "games");
+        tree_.WriteFile("c/bbs/data/wild*.dat", "a host name DOS cannot spell");
+        tree_.WriteFile("c/mix/Readme.txt", "Readme.txt");
+        tree_.WriteFile("c/mix/readme.txt", "readme.txt");
+        tree_.WriteFile("c/odd/a{b}.txt", "braces");
+        tree_.WriteFile("c/odd/caf\xC3\xA9.txt", "cafe");
+        tree_.WriteFile("c/long/" + std::string(71, 'x'), "the first 79 characters");
+        tree_.WriteFile("c/long/" + std::string(82, 'x'), "the whole name");
+        tree_.WriteFile("d/other.txt", "other");
+        setup_.emplace(std::map<std::string, std::string>{{"DOSDRIVE_C", tree_.Path("c")},
+                                                          {"DOSDRIVE_D", tree_.Path("d")}},
+                       tree_.Path("c/bbs"));
     }
 
-    TempTree tree;
-    std::optional<DriveSetup> setup;
+    TempTree tree_;
+    std::optional<DriveSetup> setup_;
 };
 
 struct WalkRow {
@@ -73,7 +73,7 @@ TEST_F(PathResolver, PathsOpenTheFilesTheyNameOrFailWithTheirNumber) {
         {R"(\BBS\DATA\GAMES.DAT)", "games", "root of the current drive"},
         {R"(D:\OTHER.TXT)", "other", "another drive"},
         {R"(d:other.txt)", "other", "another drive's current directory is its root"},
-        {"Z:" + DosForm(tree.Path("d/OTHER.TXT")), "other", "Z: is the host root"},
+        {"Z:" + DosForm(tree_.Path("d/OTHER.TXT")), "other", "Z: is the host root"},
         {R"(C:\MIX\readme.txt)", "readme.txt", "exact spelling wins"},
         {R"(C:\MIX\Readme.txt)", "Readme.txt", "exact spelling wins"},
         {R"(C:\MIX\README.TXT)", "Readme.txt", "else the first match in byte order"},
@@ -122,13 +122,13 @@ struct AttributeRow {
 };
 
 TEST_F(PathResolver, AttributesTellDirectoriesReadOnlyFilesAndMissingOnes) {
-    tree.WriteFile("c/bbs/locked.dat", "locked");
-    tree.MakeReadOnly("c/bbs/locked.dat");
-    ASSERT_EQ(mkfifo(tree.Path("c/bbs/pipe").c_str(), 0644), 0);
-    ASSERT_EQ(symlink("data", tree.Path("c/bbs/datalink").c_str()), 0);
-    ASSERT_EQ(symlink("nowhere", tree.Path("c/bbs/dangling").c_str()), 0);
-    ASSERT_EQ(symlink("loop2", tree.Path("c/bbs/loop1").c_str()), 0);
-    ASSERT_EQ(symlink("loop1", tree.Path("c/bbs/loop2").c_str()), 0);
+    tree_.WriteFile("c/bbs/locked.dat", "locked");
+    tree_.MakeReadOnly("c/bbs/locked.dat");
+    ASSERT_EQ(mkfifo(tree_.Path("c/bbs/pipe").c_str(), 0644), 0);
+    ASSERT_EQ(symlink("data", tree_.Path("c/bbs/datalink").c_str()), 0);
+    ASSERT_EQ(symlink("nowhere", tree_.Path("c/bbs/dangling").c_str()), 0);
+    ASSERT_EQ(symlink("loop2", tree_.Path("c/bbs/loop1").c_str()), 0);
+    ASSERT_EQ(symlink("loop1", tree_.Path("c/bbs/loop2").c_str()), 0);
     const AttributeRow rows[] = {
         {R"(C:\BBS\DATA)", "ok", host::AttrDirectory, "a host directory"},
         {R"(C:\)", "ok", host::AttrDirectory, "the drive's folder"},
@@ -178,8 +178,8 @@ TEST_F(PathResolver, AFailedLookupKeepsWhereItStoppedAndWhatWasMissing) {
         EXPECT_TRUE(failure.failed);
         EXPECT_EQ(failure.dosPath, row.path);
         EXPECT_EQ(failure.drive, 2);
-        EXPECT_EQ(failure.driveFolder, tree.Path("c"));
-        EXPECT_EQ(failure.hostFolder, tree.Path(row.hostFolder));
+        EXPECT_EQ(failure.driveFolder, tree_.Path("c"));
+        EXPECT_EQ(failure.hostFolder, tree_.Path(row.hostFolder));
         EXPECT_EQ(failure.component, row.component);
         EXPECT_EQ(failure.componentIsFolder, row.componentIsFolder);
         EXPECT_EQ(failure.hostError, 0);
@@ -193,21 +193,21 @@ TEST_F(PathResolver, AFailedLookupKeepsWhereItStoppedAndWhatWasMissing) {
     EXPECT_FALSE(host::LastLookupFailure().failed);
 
     // An open refused for what the entry is keeps what it was.
-    ASSERT_EQ(mkfifo(tree.Path("c/bbs/data/pipe.dat").c_str(), 0644), 0);
+    ASSERT_EQ(mkfifo(tree_.Path("c/bbs/data/pipe.dat").c_str(), 0644), 0);
     host::Handle handle = -1;
     EXPECT_EQ(host::OpenFile(R"(C:\BBS\DATA\PIPE.DAT)", host::Access::Read, handle),
               DosError::AccessDenied);
     EXPECT_TRUE(host::LastLookupFailure().failed);
     EXPECT_TRUE(S_ISFIFO(host::LastLookupFailure().refusedMode));
     EXPECT_EQ(host::LastLookupFailure().component, "PIPE.DAT");
-    EXPECT_EQ(host::LastLookupFailure().hostFolder, tree.Path("c/bbs/data"));
+    EXPECT_EQ(host::LastLookupFailure().hostFolder, tree_.Path("c/bbs/data"));
 }
 
 TEST_F(PathResolver, AFolderThatCannotBeListedIsToldAndNamesSpelledAsOnDiskStillFound) {
     // Searchable but not readable by others: a user who is not its owner can open a name
     // spelled as on disk, and cannot list the folder to match one in another case.
-    ASSERT_EQ(chmod(tree.Root().c_str(), 0755), 0);
-    ASSERT_EQ(chmod(tree.Path("c/bbs/data").c_str(), 0711), 0);
+    ASSERT_EQ(chmod(tree_.Root().c_str(), 0755), 0);
+    ASSERT_EQ(chmod(tree_.Path("c/bbs/data").c_str(), 0711), 0);
     const int status = platform_testing::RunInChild([this] {
         if (geteuid() == 0 && setuid(65534) != 0) return 10;
         host::ResetResolverForTesting(true);
@@ -219,10 +219,10 @@ TEST_F(PathResolver, AFolderThatCannotBeListedIsToldAndNamesSpelledAsOnDiskStill
             return 2;
         }
         const host::LookupFailure& failure = host::LastLookupFailure();
-        if (failure.unlistedFolder != tree.Path("c/bbs/data")) return 3;
+        if (failure.unlistedFolder != tree_.Path("c/bbs/data")) return 3;
         return failure.listingError == EACCES ? 0 : 4;
     });
-    chmod(tree.Path("c/bbs/data").c_str(), 0755);
+    chmod(tree_.Path("c/bbs/data").c_str(), 0755);
     EXPECT_EQ(status, 0);
 }
 
@@ -234,8 +234,8 @@ TEST_F(PathResolver, ANameCreatedWithATrailingDotIsCreatedWithout) {
     host::Handle handle = -1;
     ASSERT_EQ(host::CreateFile(R"(C:\BBS\DATA\NEW.TXT.)", handle), DosError::None);
     host::CloseFile(handle);
-    EXPECT_TRUE(testing_support::HostFileExists(tree.Path("c/bbs/data/NEW.TXT")));
-    EXPECT_FALSE(testing_support::HostFileExists(tree.Path("c/bbs/data/NEW.TXT.")));
+    EXPECT_TRUE(testing_support::HostFileExists(tree_.Path("c/bbs/data/NEW.TXT")));
+    EXPECT_FALSE(testing_support::HostFileExists(tree_.Path("c/bbs/data/NEW.TXT.")));
 }
 
 }  // namespace
