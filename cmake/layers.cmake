@@ -4,8 +4,7 @@
 # fails to build.
 function(zorbu_headers target folder)
     set(root ${PROJECT_BINARY_DIR}/include/${folder})
-    get_filename_component(parent ${root}/${folder} DIRECTORY)
-    file(MAKE_DIRECTORY ${parent})
+    file(MAKE_DIRECTORY ${root})
     file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
     get_target_property(type ${target} TYPE)
     if(type STREQUAL "INTERFACE_LIBRARY")
@@ -13,6 +12,28 @@ function(zorbu_headers target folder)
     else()
         target_include_directories(${target} PUBLIC ${root})
     endif()
+endfunction()
+
+# The platform layer offers the layers above only its portable headers (platform/*.h); its host
+# folders' headers (platform/posix/, platform/win32/) are its own and the tests'. Each portable
+# header gets its own link, so the host folders stay out of that root.
+function(zorbu_platform_headers target)
+    set(portable ${PROJECT_BINARY_DIR}/include/platform-portable)
+    file(MAKE_DIRECTORY ${portable}/platform)
+    file(GLOB headers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/*.h)
+    foreach(header ${headers})
+        get_filename_component(name ${header} NAME)
+        file(CREATE_LINK ${header} ${portable}/platform/${name} SYMBOLIC)
+    endforeach()
+    target_include_directories(${target} PUBLIC ${portable})
+
+    set(host ${PROJECT_BINARY_DIR}/include/platform-host)
+    file(MAKE_DIRECTORY ${host}/platform)
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/platform/${ZORBU_HOST} ${host}/platform/${ZORBU_HOST}
+         SYMBOLIC)
+    add_library(zorbu_platform_host_headers INTERFACE)
+    target_include_directories(zorbu_platform_host_headers INTERFACE ${host})
+    target_link_libraries(${target} PRIVATE zorbu_platform_host_headers)
 endfunction()
 
 # Stop lines name a source file by its path within the repository; this is the one root that
