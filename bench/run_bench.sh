@@ -16,7 +16,7 @@ shapes=${BENCH_SHAPES:-realistic large many}
 tmux_runs=${BENCH_TMUX_RUNS:-3}
 trees=$build/bench-trees
 zorbu=$build/zorbu
-generate=$build/bench/make_bench_host
+generate=$build/bench/make_bench_tree
 limit=$build/bench/freedl_limit
 timed=$build/bench/run_timed
 

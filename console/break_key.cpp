@@ -18,11 +18,11 @@ BreakState breakState;
 }  // namespace
 
 void CheckBreak() {
-    if (breakState.Acting || !host::BreakRequested()) return;
+    if (breakState.Acting || !platform::BreakRequested()) return;
     breakState.Acting = true;
     ShowScreen();
-    host::DiscardTypedKeys();
-    host::ClearBreakRequest();
+    platform::DiscardTypedKeys();
+    platform::ClearBreakRequest();
     DrawChar('^');
     DrawChar('C');
     DrawLineEnd();

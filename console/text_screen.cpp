@@ -34,7 +34,7 @@ void ScrollUp() {
     std::memmove(&CellAt(1, 1), &CellAt(1, 2),
                  sizeof(ScreenCell) * static_cast<std::size_t>((model.Rows - 1) * MaxSide));
     FillRow(model.Rows, model.CurrentColours);
-    host::DisplayScrollUp(model.CurrentColours);
+    platform::DisplayScrollUp(model.CurrentColours);
 }
 
 // One row down; on the bottom row the screen scrolls instead and the cursor stays.
@@ -51,7 +51,7 @@ void CursorDown() {
 // back so everything drawn is shown before a stop line.
 void EndScreen() {
     CheckBreak();
-    host::CloseDisplay();
+    platform::CloseDisplay();
 }
 
 }  // namespace
@@ -65,7 +65,7 @@ const ScreenModel& Screen() {
 }
 
 void InitScreen() {
-    const host::DisplaySize size = host::OpenDisplay();
+    const platform::DisplaySize size = platform::OpenDisplay();
     ScreenModel& model = screen.Model;
     model.Columns = size.Columns != 0 ? size.Columns : 80;
     model.Rows = size.Rows != 0 ? size.Rows : 25;
@@ -82,8 +82,8 @@ void ClearScreen() {
     for (int row = 1; row <= model.Rows; ++row) FillRow(row, model.CurrentColours);
     model.CursorColumn = 1;
     model.CursorRow = 1;
-    host::DisplayClear(model.CurrentColours);
-    host::DisplayCursor(1, 1);
+    platform::DisplayClear(model.CurrentColours);
+    platform::DisplayCursor(1, 1);
     ShowScreen();
 }
 
@@ -92,7 +92,7 @@ void PlaceCursor(std::uint8_t column, std::uint8_t row) {
     if (column < 1 || column > model.Columns || row < 1 || row > model.Rows) return;
     model.CursorColumn = column;
     model.CursorRow = row;
-    host::DisplayCursor(column, row);
+    platform::DisplayCursor(column, row);
 }
 
 void MoveCursor(std::uint8_t column, std::uint8_t row) {
@@ -119,7 +119,7 @@ void DrawChar(std::uint8_t byte) {
     ScreenModel& model = screen.Model;
     switch (byte) {
         case 7:
-            host::DisplayBell();
+            platform::DisplayBell();
             return;
         case 8:
             if (model.CursorColumn > 1) --model.CursorColumn;
@@ -132,7 +132,7 @@ void DrawChar(std::uint8_t byte) {
             break;
         default:
             CellAt(model.CursorColumn, model.CursorRow) = ScreenCell{byte, model.CurrentColours};
-            host::DisplayCell(model.CursorColumn, model.CursorRow, byte, model.CurrentColours);
+            platform::DisplayCell(model.CursorColumn, model.CursorRow, byte, model.CurrentColours);
             if (model.CursorColumn < model.Columns) {
                 ++model.CursorColumn;
             } else {
@@ -141,7 +141,7 @@ void DrawChar(std::uint8_t byte) {
             }
             break;
     }
-    host::DisplayCursor(model.CursorColumn, model.CursorRow);
+    platform::DisplayCursor(model.CursorColumn, model.CursorRow);
 }
 
 void DrawLineEnd() {
@@ -150,7 +150,7 @@ void DrawLineEnd() {
 }
 
 void ShowScreen() {
-    host::FlushDisplay();
+    platform::FlushDisplay();
 }
 
 void WriteChar(std::uint8_t byte) {

@@ -67,9 +67,9 @@ void RunErrorAt(std::uint16_t number, CheckSite site) {
     line[15] = static_cast<char>('0' + low / 10 % 10);
     line[16] = static_cast<char>('0' + low % 10);
     std::memcpy(line + 21, FormatCheckSite(site).text, 9);
-    host::WriteStandardOutput(std::string_view(line, sizeof line - 1));
+    platform::WriteStandardOutput(std::string_view(line, sizeof line - 1));
     notes::WriteStopNotes(number);
-    host::EndProcess(low);
+    platform::EndProcess(low);
 }
 
 void StopOnFailedAllocation() {
@@ -88,5 +88,5 @@ void EndProgram(std::uint8_t status) {
     RunEndHook();
     if (checkEnd != nullptr) checkEnd(status, false);
     notes::WriteEndNotes();
-    host::EndProcess(status);
+    platform::EndProcess(status);
 }

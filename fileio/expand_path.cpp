@@ -41,7 +41,7 @@ ShortText ExpandPath(const ShortText& path) {
         drive = UpperCaseByte(path[0]);
         rest.remove_prefix(2);
     } else {
-        drive = static_cast<char>('A' + host::CurrentDrive());
+        drive = static_cast<char>('A' + platform::CurrentDrive());
     }
 
     ShortText result;
@@ -51,7 +51,7 @@ ShortText ExpandPath(const ShortText& path) {
         result += '\\';
         ShortText directory;
         if (drive >= 'A' && drive <= 'Z' &&
-            host::GetCurrentDirectory(static_cast<std::uint8_t>(drive - 'A'), directory) &&
+            platform::CurrentDirectory(static_cast<std::uint8_t>(drive - 'A'), directory) &&
             !directory.Empty()) {
             result += directory;
             result += '\\';

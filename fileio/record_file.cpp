@@ -20,7 +20,7 @@ DosError ReadAhead(RecordFile& file) {
     }
     std::size_t got = 0;
     const DosError error =
-        host::ReadFile(file.handle, file.readAhead, RecordFile::ReadAheadSize, got);
+        platform::ReadBytes(file.handle, file.readAhead, RecordFile::ReadAheadSize, got);
     file.aheadStart = 0;
     file.ahead = error == DosError::None ? static_cast<std::uint32_t>(got) : 0;
     return error;
@@ -40,7 +40,7 @@ void OpenRecordFile(RecordFile& file, const ShortText& name, std::uint16_t recor
     // Read and write access, as the host's own tools open their databases: a file that may
     // not be written is refused.
     const std::uint32_t mark = notes::Mark();
-    IoStatus = host::OpenFile(name.View(), host::Access::ReadWrite, file.handle);
+    IoStatus = platform::OpenExisting(name.View(), platform::Access::ReadWrite, file.handle);
     file.open = IoStatus == DosError::None;
     if (!file.open) {
         notes::NoteFailedOperation(notes::Operation::Opening, name.View(), DosErrorNumber(IoStatus),
@@ -124,7 +124,7 @@ bool RecordsAtEnd(RecordFile& file) {
     file.pendingMark = mark;
     std::uint64_t size = 0;
     const std::uint32_t sizeMark = notes::Mark();
-    IoStatus = host::GetFileSize(file.handle, size);
+    IoStatus = platform::MeasureFile(file.handle, size);
     if (IoStatus != DosError::None) {
         NoteReadFailure(file, sizeMark);
         return false;
@@ -138,7 +138,7 @@ void CloseRecordFile(RecordFile& file) {
         return;
     }
     const std::uint32_t mark = notes::Mark();
-    IoStatus = host::CloseFile(file.handle);
+    IoStatus = platform::Close(file.handle);
     if (IoStatus != DosError::None) {
         notes::NoteFailedOperation(notes::Operation::Closing, file.name.View(),
                                    DosErrorNumber(IoStatus), mark);

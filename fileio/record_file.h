@@ -14,7 +14,7 @@ struct RecordFile {
 
     ShortText name;
     bool open = false;
-    host::Handle handle = -1;
+    platform::Handle handle = -1;
     std::uint16_t recordSize = 0;
     std::uint64_t position = 0;              // bytes handed to the caller so far
     DosError pendingError = DosError::None;  // of a read ahead, for the record that needs it

@@ -9,8 +9,8 @@ namespace {
 // A failed query, a device error included, counts as not found.
 bool NamesFile(const ShortText& candidate) {
     std::uint8_t attributes = 0;
-    if (host::GetFileAttributes(candidate.View(), attributes) != DosError::None) return false;
-    return (attributes & (host::AttrDirectory | host::AttrVolumeLabel)) == 0;
+    if (platform::LookUpAttributes(candidate.View(), attributes) != DosError::None) return false;
+    return (attributes & (platform::AttrDirectory | platform::AttrVolumeLabel)) == 0;
 }
 
 }  // namespace

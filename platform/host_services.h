@@ -11,7 +11,7 @@
 #include "common/short_text.h"
 #include "platform/dos_error.h"
 
-namespace host {
+namespace platform {
 
 // ---- Process ---------------------------------------------------------------------------
 
@@ -41,14 +41,14 @@ constexpr std::uint8_t AttrDirectory = 16;
 constexpr std::uint8_t AttrArchive = 32;
 
 // Fails (2 or 3) when the path names nothing.
-DosError GetFileAttributes(std::string_view dosPath, std::uint8_t& attributes);
+DosError LookUpAttributes(std::string_view dosPath, std::uint8_t& attributes);
 
 // The current drive: 0 for A, 1 for B and so on.
 std::uint8_t CurrentDrive();
 
 // The current directory of a drive (0 = A), without drive and leading backslash, empty at the
 // root; false for a drive that does not exist.
-bool GetCurrentDirectory(std::uint8_t drive, ShortText& directory);
+bool CurrentDirectory(std::uint8_t drive, ShortText& directory);
 
 // The host folder a drive (0 = A) stands for and where that mapping comes from, for the
 // operator; false for a drive that does not exist. Where the system keeps the drives, the
@@ -64,28 +64,28 @@ using Handle = int;
 enum class Access { Read, ReadWrite };
 
 // Opens an existing file; never waits (a FIFO is refused with 5).
-DosError OpenFile(std::string_view dosPath, Access access, Handle& handle);
+DosError OpenExisting(std::string_view dosPath, Access access, Handle& handle);
 
 // Creates the file with no attribute set, or cuts an existing one to length 0. Never writes
 // through a symbolic link. The file is held until it is closed: a create of it meanwhile, by
 // another run, fails with 5 and changes nothing.
-DosError CreateFile(std::string_view dosPath, Handle& handle);
+DosError CreateOrEmpty(std::string_view dosPath, Handle& handle);
 
-// From now on CreateFile applies every refusal it would and makes, cuts and locks nothing
-// (its folder must still take a new file), and WriteFile writes nothing, as if all was taken:
+// From now on CreateOrEmpty applies every refusal it would and makes, cuts and locks nothing
+// (its folder must still take a new file), and WriteBytes writes nothing, as if all was taken:
 // a run that only checks. Opens and reads are as always.
 void CreateAndWriteNothing();
 
 // Reads up to count bytes; got is 0 at the end of the file, which is no error.
-DosError ReadFile(Handle handle, void* buffer, std::size_t count, std::size_t& got);
+DosError ReadBytes(Handle handle, void* buffer, std::size_t count, std::size_t& got);
 
 // Writes up to count bytes; written < count with no error means the disk is full.
-DosError WriteFile(Handle handle, const void* buffer, std::size_t count, std::size_t& written);
+DosError WriteBytes(Handle handle, const void* buffer, std::size_t count, std::size_t& written);
 
 // The file's size in bytes, with one query.
-DosError GetFileSize(Handle handle, std::uint64_t& size);
+DosError MeasureFile(Handle handle, std::uint64_t& size);
 
-DosError CloseFile(Handle handle);
+DosError Close(Handle handle);
 
 // ---- Environment -------------------------------------------------------------------------
 
@@ -130,4 +130,4 @@ void CloseDisplay();
 bool BreakRequested();
 void ClearBreakRequest();
 
-}  // namespace host
+}  // namespace platform

@@ -8,7 +8,7 @@
 #include "platform/posix/terminal.h"
 #include "platform/posix/terminal_environment.h"
 
-namespace host {
+namespace platform {
 
 namespace {
 
@@ -224,4 +224,4 @@ void CloseDisplay() {
     display.Terminal = false;
 }
 
-}  // namespace host
+}  // namespace platform

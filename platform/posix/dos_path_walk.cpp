@@ -13,7 +13,7 @@
 #include "platform/posix/folder_listing.h"
 #include "platform/posix/host_errors.h"
 
-namespace host {
+namespace platform {
 
 namespace {
 
@@ -221,4 +221,4 @@ DosError WalkDosPath(std::string_view dosPath, LastLink lastLink, HostTarget& ta
     return DosError::None;
 }
 
-}  // namespace host
+}  // namespace platform

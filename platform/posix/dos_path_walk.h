@@ -9,7 +9,7 @@
 
 #include "platform/dos_error.h"
 
-namespace host {
+namespace platform {
 
 // Whether a symbolic link as the last component is followed (reading) or kept (creating).
 enum class LastLink { Follow, Keep };
@@ -27,4 +27,4 @@ struct HostTarget {
 // The path ends at its first NUL byte.
 DosError WalkDosPath(std::string_view dosPath, LastLink lastLink, HostTarget& target);
 
-}  // namespace host
+}  // namespace platform

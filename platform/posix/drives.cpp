@@ -14,7 +14,7 @@
 
 extern char** environ;
 
-namespace host {
+namespace platform {
 
 namespace {
 
@@ -236,7 +236,7 @@ std::uint8_t CurrentDrive() {
     return Drives().current;
 }
 
-bool GetCurrentDirectory(std::uint8_t drive, ShortText& directory) {
+bool CurrentDirectory(std::uint8_t drive, ShortText& directory) {
     if (DriveFolder(drive) == nullptr) return false;
     const std::string_view rest = DriveCurrentDirectory(drive);
     // A directory DOS cannot spell cannot be had; the caller then takes the drive's root.
@@ -248,4 +248,4 @@ bool GetCurrentDirectory(std::uint8_t drive, ShortText& directory) {
     return true;
 }
 
-}  // namespace host
+}  // namespace platform

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace host {
+namespace platform {
 
 namespace {
 
@@ -244,4 +244,4 @@ bool FindInKeptListing(const struct stat& folderStatus, std::string_view name, L
     return true;
 }
 
-}  // namespace host
+}  // namespace platform

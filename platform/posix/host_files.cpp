@@ -15,7 +15,7 @@
 #include "platform/posix/host_errors.h"
 #include "platform/posix/posix_calls.h"
 
-namespace host {
+namespace platform {
 
 namespace {
 
@@ -198,7 +198,7 @@ DosError FinishExistingFile(int fd, Handle& handle) {
 
 }  // namespace
 
-DosError GetFileAttributes(std::string_view dosPath, std::uint8_t& attributes) {
+DosError LookUpAttributes(std::string_view dosPath, std::uint8_t& attributes) {
     attributes = 0;
     const DosError error = WalkDosPath(dosPath, LastLink::Follow, target);
     if (error != DosError::None) return error;
@@ -212,7 +212,7 @@ DosError GetFileAttributes(std::string_view dosPath, std::uint8_t& attributes) {
     return DosError::None;
 }
 
-DosError OpenFile(std::string_view dosPath, Access access, Handle& handle) {
+DosError OpenExisting(std::string_view dosPath, Access access, Handle& handle) {
     handle = -1;
     const bool writable = access == Access::ReadWrite;
     const HostCall call = writable ? HostCall::OpenReadWrite : HostCall::OpenRead;
@@ -233,7 +233,7 @@ DosError OpenFile(std::string_view dosPath, Access access, Handle& handle) {
     return opened;
 }
 
-DosError CreateFile(std::string_view dosPath, Handle& handle) {
+DosError CreateOrEmpty(std::string_view dosPath, Handle& handle) {
     handle = -1;
     for (int attempt = 0; attempt < CreateAttempts; ++attempt) {
         const DosError error = WalkDosPath(dosPath, LastLink::Keep, target);
@@ -267,7 +267,7 @@ void CreateAndWriteNothing() {
     createNothing = true;
 }
 
-DosError ReadFile(Handle handle, void* buffer, std::size_t count, std::size_t& got) {
+DosError ReadBytes(Handle handle, void* buffer, std::size_t count, std::size_t& got) {
     got = 0;
     for (;;) {
         const ssize_t taken = posix::SystemRead(handle, buffer, count);
@@ -279,7 +279,7 @@ DosError ReadFile(Handle handle, void* buffer, std::size_t count, std::size_t& g
     }
 }
 
-DosError WriteFile(Handle handle, const void* buffer, std::size_t count, std::size_t& written) {
+DosError WriteBytes(Handle handle, const void* buffer, std::size_t count, std::size_t& written) {
     written = 0;
     if (createNothing) {
         written = count;
@@ -301,7 +301,7 @@ DosError WriteFile(Handle handle, const void* buffer, std::size_t count, std::si
     return DosError::None;
 }
 
-DosError GetFileSize(Handle handle, std::uint64_t& size) {
+DosError MeasureFile(Handle handle, std::uint64_t& size) {
     size = 0;
     struct stat status {};
     if (posix::SystemFstat(handle, &status) != 0) return RefusedOnHandle(errno, HostCall::Size);
@@ -309,7 +309,7 @@ DosError GetFileSize(Handle handle, std::uint64_t& size) {
     return DosError::None;
 }
 
-DosError CloseFile(Handle handle) {
+DosError Close(Handle handle) {
     // No retry on close: the descriptor is released even when close fails or is interrupted,
     // and a second close could hit a descriptor that another open has been given meanwhile.
     // An interrupted close is taken as done: the descriptor is gone either way.
@@ -317,4 +317,4 @@ DosError CloseFile(Handle handle) {
     return RefusedOnHandle(errno, HostCall::Close);
 }
 
-}  // namespace host
+}  // namespace platform

@@ -8,7 +8,7 @@
 
 #include "platform/host_services.h"
 
-namespace host {
+namespace platform {
 
 namespace {
 
@@ -72,4 +72,4 @@ void EndProcess(std::uint8_t status) {
     _exit(status);  // no stdio flush: the program writes nothing through stdio
 }
 
-}  // namespace host
+}  // namespace platform

@@ -6,7 +6,7 @@
 #include "platform/win32/break_events.h"
 #include "platform/win32/windows_api.h"
 
-namespace host {
+namespace platform {
 
 namespace {
 
@@ -195,4 +195,4 @@ void CloseDisplay() {
     display.Console = false;
 }
 
-}  // namespace host
+}  // namespace platform

@@ -5,7 +5,7 @@
 #include "platform/host_services.h"
 #include "platform/win32/windows_api.h"
 
-namespace host {
+namespace platform {
 
 namespace {
 
@@ -50,7 +50,7 @@ std::uint8_t CurrentDrive() {
     return DriveNumber(buffer[0]);
 }
 
-bool GetCurrentDirectory(std::uint8_t drive, ShortText& directory) {
+bool CurrentDirectory(std::uint8_t drive, ShortText& directory) {
     if (!DriveExists(drive)) return false;
     // "X:" alone is the drive's current directory, as the system keeps it for every drive.
     const char relative[] = {static_cast<char>('A' + drive), ':', '\0'};
@@ -73,4 +73,4 @@ bool DescribeDrive(std::uint8_t drive, std::string& folder, std::string& source)
     return true;
 }
 
-}  // namespace host
+}  // namespace platform

@@ -7,7 +7,7 @@
 #include "platform/host_services.h"
 #include "platform/win32/windows_api.h"
 
-namespace host {
+namespace platform {
 
 namespace {
 
@@ -53,4 +53,4 @@ const char* const* EnvironmentBlock() {
     return environmentCopy.entries.data();
 }
 
-}  // namespace host
+}  // namespace platform

@@ -8,7 +8,7 @@
 #include "platform/win32/host_errors.h"
 #include "platform/win32/windows_api.h"
 
-namespace host {
+namespace platform {
 
 namespace {
 
@@ -136,7 +136,7 @@ void CreateAndWriteNothing() {
     createNothing = true;
 }
 
-DosError GetFileAttributes(std::string_view dosPath, std::uint8_t& attributes) {
+DosError LookUpAttributes(std::string_view dosPath, std::uint8_t& attributes) {
     attributes = 0;
     const std::string path = SystemPath(dosPath);
     const DWORD found = GetFileAttributesA(path.c_str());
@@ -158,7 +158,7 @@ DosError GetFileAttributes(std::string_view dosPath, std::uint8_t& attributes) {
     return DosError::None;
 }
 
-DosError OpenFile(std::string_view dosPath, Access access, Handle& handle) {
+DosError OpenExisting(std::string_view dosPath, Access access, Handle& handle) {
     handle = -1;
     const std::string path = SystemPath(dosPath);
     if (NamesDevice(path)) return RefusedByRule(path, "it names a device, not a disk file");
@@ -172,7 +172,7 @@ DosError OpenFile(std::string_view dosPath, Access access, Handle& handle) {
     return checked;
 }
 
-DosError CreateFile(std::string_view dosPath, Handle& handle) {
+DosError CreateOrEmpty(std::string_view dosPath, Handle& handle) {
     handle = -1;
     const std::string path = SystemPath(dosPath);
     if (NamesDevice(path)) return RefusedByRule(path, "it names a device, not a disk file");
@@ -197,7 +197,7 @@ DosError CreateFile(std::string_view dosPath, Handle& handle) {
     return DosError::None;
 }
 
-DosError ReadFile(Handle handle, void* buffer, std::size_t count, std::size_t& got) {
+DosError ReadBytes(Handle handle, void* buffer, std::size_t count, std::size_t& got) {
     got = 0;
     const DWORD asked = count > MAXDWORD ? MAXDWORD : static_cast<DWORD>(count);
     DWORD taken = 0;
@@ -211,7 +211,7 @@ DosError ReadFile(Handle handle, void* buffer, std::size_t count, std::size_t& g
     return DosError::None;
 }
 
-DosError WriteFile(Handle handle, const void* buffer, std::size_t count, std::size_t& written) {
+DosError WriteBytes(Handle handle, const void* buffer, std::size_t count, std::size_t& written) {
     written = 0;
     if (createNothing) {
         written = count;
@@ -232,7 +232,7 @@ DosError WriteFile(Handle handle, const void* buffer, std::size_t count, std::si
     return DosError::None;
 }
 
-DosError GetFileSize(Handle handle, std::uint64_t& size) {
+DosError MeasureFile(Handle handle, std::uint64_t& size) {
     size = 0;
     LARGE_INTEGER length{};
     if (!GetFileSizeEx(SystemHandle(handle), &length)) return LastError(HostCall::Size);
@@ -240,10 +240,10 @@ DosError GetFileSize(Handle handle, std::uint64_t& size) {
     return DosError::None;
 }
 
-DosError CloseFile(Handle handle) {
+DosError Close(Handle handle) {
     // No retry on close: the handle is gone whatever the answer.
     if (CloseHandle(SystemHandle(handle))) return DosError::None;
     return LastError(HostCall::Close);
 }
 
-}  // namespace host
+}  // namespace platform

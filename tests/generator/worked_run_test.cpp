@@ -1,19 +1,19 @@
-// The sample host tree: it is what the builder makes, and a run on it gives the five-line list.
+// The sample board tree: it is what the builder makes, and a run on it gives the five-line list.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
-#include "fixtures/sample_host.h"
-#include "tests/support/zorbu_host.h"
+#include "fixtures/sample_board.h"
+#include "tests/support/board_tree.h"
 
+using testing_support::BoardTree;
 using testing_support::ReadHostFile;
-using testing_support::ZorbuHost;
 
 TEST(SampleHost, TheShippedTreeIsWhatTheBuilderMakes) {
-    ZorbuHost built;
-    fixtures::WriteSampleHost(built.Root());
-    const std::filesystem::path shipped = std::string(ZORBU_SOURCE_DIR) + "/examples/host";
+    BoardTree built;
+    fixtures::WriteSampleBoard(built.Root());
+    const std::filesystem::path shipped = std::string(ZORBU_SOURCE_DIR) + "/examples/board";
     int files = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(built.Root())) {
         if (!entry.is_regular_file()) continue;
@@ -26,14 +26,14 @@ TEST(SampleHost, TheShippedTreeIsWhatTheBuilderMakes) {
 }
 
 TEST(SampleHost, TheWorkedRunGivesTheFiveNames) {
-    ZorbuHost host;
-    fixtures::WriteSampleHost(host.Root());
-    auto environment = host.Environment();
-    environment["PATH"] = host.Path("dos") + ":" + host.Path("bbs");
-    const auto result = host.Run(environment);
+    BoardTree board;
+    fixtures::WriteSampleBoard(board.Root());
+    auto environment = board.Environment();
+    environment["PATH"] = board.Path("dos") + ":" + board.Path("bbs");
+    const auto result = board.Run(environment);
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_EQ(result.standardOutput, "");
-    const std::string list = ReadHostFile(host.Path("bbs/text/FREEDL.TXT"));
-    EXPECT_EQ(list, fixtures::SampleHostList());
+    const std::string list = ReadHostFile(board.Path("bbs/text/FREEDL.TXT"));
+    EXPECT_EQ(list, fixtures::SampleBoardList());
     EXPECT_EQ(list.size(), 58u);
 }

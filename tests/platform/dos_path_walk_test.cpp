@@ -98,7 +98,7 @@ TEST_F(DosPathWalk, PathsOpenTheFilesTheyNameOrFailWithTheirNumber) {
         SCOPED_TRACE(row.comment);
         EXPECT_EQ(ReadDosFile(row.path), row.expected) << row.path;
         std::uint8_t attributes = 0xFF;
-        const DosError error = host::GetFileAttributes(row.path, attributes);
+        const DosError error = platform::LookUpAttributes(row.path, attributes);
         if (row.expected == "<error 5>") {
             EXPECT_EQ(error, DosError::None);
         } else if (row.expected.rfind("<error", 0) == 0) {
@@ -126,12 +126,12 @@ TEST_F(DosPathWalk, AttributesTellDirectoriesReadOnlyFilesAndMissingOnes) {
     ASSERT_EQ(symlink("loop2", tree.Path("c/bbs/loop1").c_str()), 0);
     ASSERT_EQ(symlink("loop1", tree.Path("c/bbs/loop2").c_str()), 0);
     const AttributeRow rows[] = {
-        {R"(C:\BBS\DATA)", "ok", host::AttrDirectory, "a host directory"},
-        {R"(C:\)", "ok", host::AttrDirectory, "the drive's folder"},
-        {R"(C:)", "ok", host::AttrDirectory, "the current directory"},
-        {R"(C:\BBS\DATALINK)", "ok", host::AttrDirectory, "a link to a directory"},
+        {R"(C:\BBS\DATA)", "ok", platform::AttrDirectory, "a host directory"},
+        {R"(C:\)", "ok", platform::AttrDirectory, "the drive's folder"},
+        {R"(C:)", "ok", platform::AttrDirectory, "the current directory"},
+        {R"(C:\BBS\DATALINK)", "ok", platform::AttrDirectory, "a link to a directory"},
         {R"(C:\BBS\DATALINK\GAMES.DAT)", "ok", 0, "a link as a directory component"},
-        {R"(LOCKED.DAT)", "ok", host::AttrReadOnly, "no write bit: read-only"},
+        {R"(LOCKED.DAT)", "ok", platform::AttrReadOnly, "no write bit: read-only"},
         {R"(PIPE)", "ok", 0, "a FIFO is found"},
         {R"(DANGLING)", "<error 2>", 0, "a dangling link is missing"},
         {R"(LOOP1)", "<error 2>", 0, "a loop of links is missing"},
@@ -141,7 +141,7 @@ TEST_F(DosPathWalk, AttributesTellDirectoriesReadOnlyFilesAndMissingOnes) {
     for (const AttributeRow& row : rows) {
         SCOPED_TRACE(row.comment);
         std::uint8_t attributes = 0xFF;
-        EXPECT_EQ(ErrorText(host::GetFileAttributes(row.path, attributes)), row.expected);
+        EXPECT_EQ(ErrorText(platform::LookUpAttributes(row.path, attributes)), row.expected);
         if (row.expected == "ok") {
             EXPECT_EQ(attributes, row.attributes);
         }

@@ -46,7 +46,7 @@ DriveSetup::DriveSetup(const std::map<std::string, std::string>& variables,
     if (!workingFolder.empty() && chdir(workingFolder.c_str()) != 0) {
         throw std::runtime_error("cannot enter " + workingFolder);
     }
-    host::ResetDrivesForTesting();
+    platform::ResetDrivesForTesting();
 }
 
 DriveSetup::~DriveSetup() {
@@ -55,7 +55,7 @@ DriveSetup::~DriveSetup() {
     if (!savedWorkingFolder_.empty() && chdir(savedWorkingFolder_.c_str()) != 0) {
         std::abort();  // every later test would run in a folder about to be removed
     }
-    host::ResetDrivesForTesting();
+    platform::ResetDrivesForTesting();
 }
 
 int RunInChild(const std::function<int()>& body) {
@@ -78,18 +78,18 @@ std::string ErrorText(DosError error) {
 }
 
 std::string ReadDosFile(std::string_view dosPath) {
-    host::Handle handle = -1;
-    const DosError opened = host::OpenFile(dosPath, host::Access::Read, handle);
+    platform::Handle handle = -1;
+    const DosError opened = platform::OpenExisting(dosPath, platform::Access::Read, handle);
     if (opened != DosError::None) return ErrorText(opened);
     std::string bytes;
     char chunk[512];
     std::size_t got = 0;
     DosError error = DosError::None;
-    while ((error = host::ReadFile(handle, chunk, sizeof chunk, got)) == DosError::None &&
+    while ((error = platform::ReadBytes(handle, chunk, sizeof chunk, got)) == DosError::None &&
            got > 0) {
         bytes.append(chunk, got);
     }
-    host::CloseFile(handle);
+    platform::Close(handle);
     return error == DosError::None ? bytes : ErrorText(error);
 }
 

@@ -13,7 +13,7 @@
 
 namespace testing_support {
 
-class ZorbuHost : public TempTree {
+class BoardTree : public TempTree {
   public:
     // SYSPATHS.CFG at bbs/syspaths.cfg with the three DOS directories.
     void WriteSysPaths(std::string_view configDir, std::string_view listDir,
