@@ -2,8 +2,10 @@
 // WriteColourAt add the line end or the placement, and all three leave 7 on 0 behind them.
 #include "console/colour_writer.h"
 
+#include "common/text_helpers.h"
 #include "console/break_key.h"
 #include "console/colour_table.h"
+#include "console/screen_model.h"
 #include "console/text_screen.h"
 #include "fileio/check_io.h"
 
@@ -12,8 +14,7 @@ namespace {
 constexpr std::uint8_t CodeByte = 3;
 
 std::uint8_t CodeIndex(char code) {
-    const auto byte = static_cast<std::uint8_t>(code);
-    return byte >= 'a' && byte <= 'z' ? static_cast<std::uint8_t>(byte - 'a' + 'A') : byte;
+    return static_cast<std::uint8_t>(UpperCaseByte(code));
 }
 
 // The text onto the model and the held display output; a waiting break is acted on after
@@ -45,6 +46,13 @@ void ResetColours() {
 }
 
 }  // namespace
+
+ShortText ColourCode(char code) {
+    ShortText text;
+    text += static_cast<char>(CodeByte);
+    text += code;
+    return text;
+}
 
 void WriteColour(const ShortText& text) {
     DrawColour(text);

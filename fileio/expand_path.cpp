@@ -50,7 +50,7 @@ ShortText ExpandPath(const ShortText& path) {
     if (rest.empty() || rest.front() != '\\') {
         result += '\\';
         ShortText directory;
-        if (drive >= 'A' && drive <= 'Z' &&
+        if (IsAsciiLetter(drive) &&
             platform::CurrentDirectory(static_cast<std::uint8_t>(drive - 'A'), directory) &&
             !directory.Empty()) {
             result += directory;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "fileio/check_io.h"
+#include "platform/host_services.h"
 #include "platform/operator_notes.h"
 
 namespace {

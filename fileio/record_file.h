@@ -7,7 +7,8 @@
 #include <cstdint>
 
 #include "common/short_text.h"
-#include "platform/host_services.h"
+#include "platform/dos_error.h"
+#include "platform/file_handle.h"
 
 struct RecordFile {
     static constexpr std::uint32_t ReadAheadSize = 64 * 1024;

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "common/short_text.h"
-#include "platform/host_services.h"
+#include "platform/file_handle.h"
 
 enum class TextMode : std::uint8_t { Closed, Input, Output };
 

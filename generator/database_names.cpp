@@ -6,6 +6,7 @@
 #include "fileio/search_file.h"
 #include "fileio/text_file.h"
 #include "generator/check_report.h"
+#include "generator/list_entry.h"
 #include "generator/run_state.h"
 #include "generator/show_status.h"
 #include "platform/operator_notes.h"
@@ -34,12 +35,7 @@ void CopyDatabase(const ShortText& path) {
         if (atEnd) break;
         ReadRecord(DatabaseFile, &Record);
         CheckIo();
-        const ShortText fileName = TrimRight(FieldText(Record.FileName));
-        if (fileName.Empty()) continue;
-        // Upper-casing leaves spaces as they are, so trimming first gives the same name.
-        WriteLine(Generator.FreeDlFile, UpperCase(fileName));
-        CheckIo();
-        ++Generator.FileCount;
+        WriteListEntry(FieldText(Record.FileName));
     }
     CloseRecordFile(DatabaseFile);
     CheckIo();

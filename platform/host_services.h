@@ -8,8 +8,10 @@
 #include <string_view>
 
 #include "common/colour_pair.h"
+#include "common/screen_cell.h"
 #include "common/short_text.h"
 #include "platform/dos_error.h"
+#include "platform/file_handle.h"
 
 namespace platform {
 
@@ -57,10 +59,6 @@ bool DescribeDrive(std::uint8_t drive, std::string& folder, std::string& source)
 
 // ---- Files -------------------------------------------------------------------------------
 
-// An open file as the host knows it: a descriptor on POSIX; on Windows the handle's value,
-// which the system keeps within 32 bits. The portable code only keeps it and hands it back.
-using Handle = int;
-
 enum class Access { Read, ReadWrite };
 
 // Opens an existing file; never waits (a FIFO is refused with 5).
@@ -94,7 +92,14 @@ DosError Close(Handle handle);
 const char* const* EnvironmentBlock();
 
 // ---- Display and break key ---------------------------------------------------------------
-// Positions are 1-based columns and rows. Output may be held until FlushDisplay.
+// Positions are 1-based columns and rows. The console keeps the picture and the cursor; the
+// display is told only what to write where. Output may be held until FlushDisplay.
+
+// Screen positions are bytes: a display larger than this shows this much of itself.
+constexpr int MaxDisplaySide = 255;
+constexpr std::uint8_t CappedSide(int reported) {
+    return static_cast<std::uint8_t>(reported > MaxDisplaySide ? MaxDisplaySide : reported);
+}
 
 struct DisplaySize {
     std::uint8_t Columns = 80;
@@ -110,8 +115,12 @@ void KeepDisplayHidden();
 // key. Returns the screen's size, at most 255 by 255, and the colours under the cursor.
 DisplaySize OpenDisplay();
 
+// Every cell blank in the colours given.
 void DisplayClear(ColourPair colours);
-void DisplayCell(std::uint8_t column, std::uint8_t row, std::uint8_t byte, ColourPair colours);
+// count cells side by side on one row, from the column given; where the display's cursor is
+// afterwards is the host's, until DisplayCursor.
+void DisplayCells(std::uint8_t column, std::uint8_t row, const ScreenCell* cells,
+                  std::uint8_t count);
 // Moves every line up one; the new bottom line is blank in the colours given.
 void DisplayScrollUp(ColourPair colours);
 void DisplayCursor(std::uint8_t column, std::uint8_t row);

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/ascii_case.h"
 #include "platform/host_services.h"
 #include "platform/operator_notes.h"
 #include "platform/win32/host_errors.h"
@@ -38,8 +39,7 @@ std::string SystemPath(std::string_view dosPath) {
 bool EqualsIgnoringCase(std::string_view text, std::string_view upper) {
     if (text.size() != upper.size()) return false;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i] >= 'a' && text[i] <= 'z' ? static_cast<char>(text[i] - 32) : text[i];
-        if (c != upper[i]) return false;
+        if (UpperCaseByte(text[i]) != upper[i]) return false;
     }
     return true;
 }

@@ -53,6 +53,13 @@ class DisplayTest : public ::testing::Test {
         EXPECT_EQ(cell.Attributes & 0xFF, attributes);
     }
 
+    // One cell, as a run of one.
+    static void WriteCell(int column, int row, std::uint8_t byte, ColourPair colours) {
+        const ScreenCell cell{byte, colours};
+        platform::DisplayCells(static_cast<std::uint8_t>(column), static_cast<std::uint8_t>(row),
+                               &cell, 1);
+    }
+
     static inline HANDLE output_ = INVALID_HANDLE_VALUE;
     static inline SMALL_RECT window_{};
     static inline platform::DisplaySize size_{};
@@ -66,12 +73,13 @@ TEST_F(DisplayTest, TheSizeIsTheVisibleWindowAndTheColoursAreTheCellsUnderTheCur
 
 TEST_F(DisplayTest, CellsTakeTheirGlyphAndTheDosColoursAsAttributes) {
     platform::DisplayClear(ColourPair{7, 0});
-    platform::DisplayCell(1, 1, 'A', ColourPair{15, 1});
-    platform::DisplayCell(2, 1, 1, ColourPair{14, 4});
-    platform::DisplayCell(3, 1, 0xB0, ColourPair{0, 7});
-    platform::DisplayCell(4, 1, 0, ColourPair{7, 0});
-    platform::DisplayCell(5, 1, 0xFF, ColourPair{7, 0});
-    platform::DisplayCell(10, 3, 0x7F, ColourPair{9, 2});  // away from the run before it
+    const ScreenCell run[] = {{'A', ColourPair{15, 1}},
+                              {1, ColourPair{14, 4}},
+                              {0xB0, ColourPair{0, 7}},
+                              {0, ColourPair{7, 0}},
+                              {0xFF, ColourPair{7, 0}}};
+    platform::DisplayCells(1, 1, run, 5);
+    WriteCell(10, 3, 0x7F, ColourPair{9, 2});  // away from the run before it
     platform::FlushDisplay();
     ExpectCell(1, 1, L'A', 0x1F);
     ExpectCell(2, 1, L'\x263A', 0x4E);
@@ -83,7 +91,7 @@ TEST_F(DisplayTest, CellsTakeTheirGlyphAndTheDosColoursAsAttributes) {
 }
 
 TEST_F(DisplayTest, ClearingBlanksEveryCellInTheColoursGiven) {
-    platform::DisplayCell(3, 2, 'x', ColourPair{15, 0});
+    WriteCell(3, 2, 'x', ColourPair{15, 0});
     platform::FlushDisplay();
     platform::DisplayClear(ColourPair{14, 1});
     platform::FlushDisplay();
@@ -95,9 +103,9 @@ TEST_F(DisplayTest, ClearingBlanksEveryCellInTheColoursGiven) {
 
 TEST_F(DisplayTest, ScrollingMovesTheScreensRowsUpAndBlanksTheBottomOne) {
     platform::DisplayClear(ColourPair{7, 0});
-    platform::DisplayCell(1, 1, 'T', ColourPair{7, 0});
-    platform::DisplayCell(1, 2, 'S', ColourPair{12, 0});
-    platform::DisplayCell(2, size_.Rows, 'B', ColourPair{7, 0});
+    WriteCell(1, 1, 'T', ColourPair{7, 0});
+    WriteCell(1, 2, 'S', ColourPair{12, 0});
+    WriteCell(2, size_.Rows, 'B', ColourPair{7, 0});
     platform::DisplayScrollUp(ColourPair{0, 2});
     platform::FlushDisplay();
     ExpectCell(1, 1, L'S', 0x0C);
@@ -106,7 +114,7 @@ TEST_F(DisplayTest, ScrollingMovesTheScreensRowsUpAndBlanksTheBottomOne) {
     ExpectCell(size_.Columns, size_.Rows, L' ', 0x20);
 }
 
-TEST_F(DisplayTest, TheCursorGoesWhereTheModelsIsAtTheFlush) {
+TEST_F(DisplayTest, TheCursorGoesWhereItIsPut) {
     platform::DisplayCursor(3, 4);
     platform::FlushDisplay();
     CONSOLE_SCREEN_BUFFER_INFO information{};
