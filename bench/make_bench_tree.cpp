@@ -1,5 +1,5 @@
-// make_bench_tree SHAPE FOLDER [DATABASES]: writes a synthetic host tree for timing zorbu.
-// Host folders and files are lower case, the host's own files name them in DOS upper case.
+// make_bench_tree SHAPE FOLDER [DATABASES]: writes a synthetic board tree for timing zorbu.
+// Host folders and files are lower case, the board's own files name them in DOS upper case.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

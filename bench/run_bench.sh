@@ -1,5 +1,5 @@
 #!/bin/bash
-# Times zorbu against the limit program on synthetic host trees and prints one table.
+# Times zorbu against the limit program on synthetic board trees and prints one table.
 # Usage: bench/run_bench.sh BUILD_FOLDER (`make bench` builds Release in build-release first).
 #
 # Figures are whole-process wall times with the page cache warm, the median of BENCH_RUNS runs

@@ -131,8 +131,8 @@ const ScreenModel& Screen() {
     return screen.Model;
 }
 
-void OpenScreenModel() {
-    const platform::DisplaySize size = platform::OpenDisplay();
+void OpenScreenModel(bool shown) {
+    const platform::DisplaySize size = platform::OpenDisplay(shown);
     ScreenModel& model = screen.Model;
     model.Columns = size.Columns != 0 ? size.Columns : 80;
     model.Rows = size.Rows != 0 ? size.Rows : 25;

@@ -21,10 +21,10 @@ struct ScreenModel {
 // Read access, for the console's modules, the tests and the fuzzer.
 const ScreenModel& Screen();
 
-// Opens the display and takes its size and the colours under its cursor: every cell blank in
-// them, the cursor at column 1, row 1, nothing drawn. Each cell drawn goes to the display at
-// least once; drawn again the same, it is not sent again.
-void OpenScreenModel();
+// Opens the display (shown or in memory) and takes its size and the colours under its cursor: every
+// cell blank in them, the cursor at column 1, row 1, nothing drawn. Each cell drawn goes to the
+// display at least once; drawn again the same, it is not sent again.
+void OpenScreenModel(bool shown);
 
 // Every cell blank in CurrentColours and the cursor at column 1, row 1; the display cleared.
 void ClearModel();

@@ -9,6 +9,12 @@
 
 namespace {
 
+struct TextScreenState {
+    bool Hidden = false;  // a run that only checks draws nothing
+};
+
+TextScreenState textScreen;
+
 // Runs at every end of the run, once: a waiting break still counts, then the display is put
 // back so everything drawn is shown before a stop line.
 void EndScreen() {
@@ -19,8 +25,12 @@ void EndScreen() {
 
 }  // namespace
 
+void KeepScreenHidden() {
+    textScreen.Hidden = true;
+}
+
 void InitScreen() {
-    OpenScreenModel();
+    OpenScreenModel(!textScreen.Hidden);
     SetEndHook(EndScreen);
 }
 

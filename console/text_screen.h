@@ -10,6 +10,9 @@
 // CurrentColours (7 on 0 where it cannot tell), puts the cursor at column 1, row 1 without
 // drawing anything, and from then on closes the screen at every end of the run.
 void InitScreen();
+// Before InitScreen: the screen is kept in memory and shown nowhere, whatever terminal there
+// is (a run that only checks draws nothing).
+void KeepScreenHidden();
 void ClearScreen();
 // Off the screen (0, or past the last column or row): the cursor stays.
 void MoveCursor(std::uint8_t column, std::uint8_t row);

@@ -38,7 +38,7 @@ void OpenRecordFile(RecordFile& file, const ShortText& name, std::uint16_t recor
     file.pendingMark = 0;
     file.ahead = 0;
     file.aheadStart = 0;
-    // Read and write access, as the host's own tools open their databases: a file that may
+    // Read and write access, as the board's own tools open their databases: a file that may
     // not be written is refused.
     const std::uint32_t mark = notes::Mark();
     IoStatus = platform::OpenExisting(name.View(), platform::Access::ReadWrite, file.handle);

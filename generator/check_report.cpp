@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/text_screen.h"
 #include "fileio/check_io.h"
 #include "generator/run_state.h"
 #include "platform/host_services.h"
@@ -92,7 +93,7 @@ void ReportDrives() {
 
 void StartCheck() {
     check.checking = true;
-    platform::KeepDisplayHidden();
+    KeepScreenHidden();
     platform::CreateAndWriteNothing();
     SetCheckEnd(EndCheck);
     ReportDrives();

@@ -42,7 +42,7 @@ constexpr std::uint8_t AttrVolumeLabel = 8;
 constexpr std::uint8_t AttrDirectory = 16;
 constexpr std::uint8_t AttrArchive = 32;
 
-// Fails (2 or 3) when the path names nothing.
+// The attributes of what the path names (a file or a folder); 2 or 3 when it names nothing.
 DosError LookUpAttributes(std::string_view dosPath, std::uint8_t& attributes);
 
 // The current drive: 0 for A, 1 for B and so on.
@@ -83,6 +83,7 @@ DosError WriteBytes(Handle handle, const void* buffer, std::size_t count, std::s
 // The file's size in bytes, with one query.
 DosError MeasureFile(Handle handle, std::uint64_t& size);
 
+// Closes the file; the handle is not used again, whatever the number says.
 DosError Close(Handle handle);
 
 // ---- Environment -------------------------------------------------------------------------
@@ -108,12 +109,10 @@ struct DisplaySize {
     ColourPair Colours;
 };
 
-// From now on OpenDisplay gives the in-memory screen, whatever terminal there is.
-void KeepDisplayHidden();
-
-// Takes over the terminal (or an in-memory screen nobody sees) and starts watching the break
-// key. Returns the screen's size, at most 255 by 255, and the colours under the cursor.
-DisplaySize OpenDisplay();
+// Called once: starts watching the break key and, when shown, takes over the terminal; not
+// shown, or with no terminal to be had, the screen is one in memory that nobody sees. Returns
+// the screen's size, at most 255 by 255, and the colours under the cursor.
+DisplaySize OpenDisplay(bool shown);
 
 // Every cell blank in the colours given.
 void DisplayClear(ColourPair colours);
@@ -124,6 +123,7 @@ void DisplayCells(std::uint8_t column, std::uint8_t row, const ScreenCell* cells
 // Moves every line up one; the new bottom line is blank in the colours given.
 void DisplayScrollUp(ColourPair colours);
 void DisplayCursor(std::uint8_t column, std::uint8_t row);
+// The terminal's bell, in its place among the cells written.
 void DisplayBell();
 // Hands everything held to the terminal; returns when all of it has been sent.
 void FlushDisplay();

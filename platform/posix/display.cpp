@@ -26,8 +26,6 @@ constexpr const char* RegionReset =
 constexpr int AnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 struct DisplayState {
-    bool Opened = false;
-    bool Hidden = false;    // a run that only checks draws nothing
     bool Terminal = false;  // false: the in-memory screen, nothing is sent
     posix::TerminalEnvironment Environment;
     DisplaySize Size;
@@ -116,16 +114,10 @@ bool AppendGlyph(std::uint8_t byte) {
 
 }  // namespace
 
-void KeepDisplayHidden() {
-    display.Hidden = true;
-}
-
-DisplaySize OpenDisplay() {
-    if (display.Opened) return display.Size;
-    display.Opened = true;
+DisplaySize OpenDisplay(bool shown) {
     posix::StartBreakWatch();
     display.Environment = posix::ReadTerminalEnvironment();
-    if (display.Hidden || !display.Environment.SmartTerminal || !posix::OpenTerminal()) {
+    if (!shown || !display.Environment.SmartTerminal || !posix::OpenTerminal()) {
         return display.Size;
     }
     display.Terminal = true;

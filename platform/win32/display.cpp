@@ -11,8 +11,6 @@ namespace platform {
 namespace {
 
 struct DisplayState {
-    bool Opened = false;
-    bool Hidden = false;   // a run that only checks draws nothing
     bool Console = false;  // false: the in-memory screen, nothing is written
     HANDLE Output = INVALID_HANDLE_VALUE;
     HANDLE Input = INVALID_HANDLE_VALUE;
@@ -69,15 +67,9 @@ bool OpenTheConsole() {
 
 }  // namespace
 
-void KeepDisplayHidden() {
-    display.Hidden = true;
-}
-
-DisplaySize OpenDisplay() {
-    if (display.Opened) return display.Size;
-    display.Opened = true;
+DisplaySize OpenDisplay(bool shown) {
     win32::StartBreakWatch();
-    display.Console = !display.Hidden && OpenTheConsole();
+    display.Console = shown && OpenTheConsole();
     return display.Size;
 }
 

@@ -28,7 +28,7 @@ class DisplayTest : public ::testing::Test {
         // are 14 on 1 once that bit is dropped.
         DWORD done = 0;
         FillConsoleOutputAttribute(output_, 0x9E, 1, information.dwCursorPosition, &done);
-        size_ = platform::OpenDisplay();
+        size_ = platform::OpenDisplay(true);
     }
 
     void SetUp() override {
