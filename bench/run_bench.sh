@@ -19,6 +19,8 @@ zorbu=$build/zorbu
 generate=$build/bench/make_bench_tree
 limit=$build/bench/freedl_limit
 timed=$build/bench/run_timed
+peer=$(cd "$(dirname "$0")" && pwd)/freedl_peer.py
+python=$(command -v python3 || true)
 
 # The shapes: databases and records per database. many-1250 and many-2500 are cuts of the many
 # shape that show how its time grows with the number of databases.
@@ -78,17 +80,20 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 measure_shape() {
     local shape=$1 tree=$trees/$1 out=$trees/results/$1
     mkdir -p "$out"
-    : >"$out/zorbu" ; : >"$out/limit" ; : >"$out/limit-large"
+    : >"$out/zorbu" ; : >"$out/limit" ; : >"$out/limit-large" ; : >"$out/peer"
     run_zorbu "$tree" >/dev/null
     run_limit "$tree" "$trees/$shape.limit.txt" >/dev/null
     run_limit "$tree" "$trees/$shape.limit-large.txt" --large-blocks >/dev/null
+    [ -n "$python" ] && run_peer "$tree" "$trees/$shape.peer.txt" >/dev/null
     for ((run = 0; run < runs; run++)); do
         run_zorbu "$tree" >>"$out/zorbu"
         run_limit "$tree" "$trees/$shape.limit.txt" >>"$out/limit"
         run_limit "$tree" "$trees/$shape.limit-large.txt" --large-blocks >>"$out/limit-large"
+        [ -n "$python" ] && run_peer "$tree" "$trees/$shape.peer.txt" >>"$out/peer"
     done
     local list
-    for list in "$trees/$shape.limit.txt" "$trees/$shape.limit-large.txt"; do
+    for list in "$trees/$shape.limit.txt" "$trees/$shape.limit-large.txt" \
+        ${python:+"$trees/$shape.peer.txt"}; do
         if ! cmp -s "$tree/bbs/text/FREEDL.TXT" "$list"; then
             echo "zorbu's FREEDL.TXT and $list differ: the figures for $shape mean nothing" >&2
             exit 1
@@ -97,6 +102,11 @@ measure_shape() {
 }
 
 column() { awk -v c="$2" '{ print $c }' "$1"; }
+
+run_peer() {
+    local tree=$1 output=$2
+    "$timed" -- "$python" "$peer" "$tree/bbs/text" "$tree/bbs" "$tree/bbs/data" "$output"
+}
 
 # zorbu's system calls in one untimed run under strace: "total per_database per_record top...".
 count_syscalls() {
@@ -164,20 +174,24 @@ echo "zorbu against the limit program: $(nproc) x ${cpu:-unknown CPU}, $(uname -
 echo "median of $runs runs after a warm-up, page cache warm, zorbu headless; limit = same list"
 echo "in zorbu's 128-byte blocks, limit 1M = the same in 1 MiB blocks; all lists identical"
 echo
-printf '%-10s %9s %9s %10s %10s %7s %10s %7s %10s\n' shape databases records "zorbu ms" \
-    "limit ms" ratio "limit1M ms" ratio "peak RSS"
-declare -A zorbu_s limit_s rss_kib
+printf '%-10s %9s %9s %10s %10s %7s %10s %7s %9s %7s %10s\n' shape databases records "zorbu ms" \
+    "limit ms" ratio "limit1M ms" ratio "peer ms" ratio "peak RSS"
+declare -A zorbu_s limit_s peer_s rss_kib
 for shape in $measured; do
     out=$trees/results/$shape
     zorbu_s[$shape]=$(column "$out/zorbu" 1 | median)
     limit_s[$shape]=$(column "$out/limit" 1 | median)
     large_s=$(column "$out/limit-large" 1 | median)
+    peer_s[$shape]=$( [ -s "$out/peer" ] && column "$out/peer" 1 | median || echo 0)
     rss_kib[$shape]=$(column "$out/zorbu" 4 | maximum)
     [[ " ${timed_shapes[*]} " == *" $shape "* ]] || continue
-    printf '%-10s %9d %9d %10s %10s %7s %10s %7s %6s KiB\n' "$shape" "${databases[$shape]}" \
+    peer_ratio=-
+    [ "${peer_s[$shape]}" != 0 ] && peer_ratio=$(ratio "${zorbu_s[$shape]}" "${peer_s[$shape]}")
+    printf '%-10s %9d %9d %10s %10s %7s %10s %7s %9s %7s %6s KiB\n' "$shape" "${databases[$shape]}" \
         "$(( databases[$shape] * records[$shape] ))" "$(ms "${zorbu_s[$shape]}")" \
         "$(ms "${limit_s[$shape]}")" "$(ratio "${zorbu_s[$shape]}" "${limit_s[$shape]}")" \
-        "$(ms "$large_s")" "$(ratio "${zorbu_s[$shape]}" "$large_s")" "${rss_kib[$shape]}"
+        "$(ms "$large_s")" "$(ratio "${zorbu_s[$shape]}" "$large_s")" \
+        "$(ms "${peer_s[$shape]}")" "$peer_ratio" "${rss_kib[$shape]}"
 done
 
 if [ ${#scaling[@]} -gt 1 ]; then
@@ -219,6 +233,24 @@ if command -v strace >/dev/null; then
     done
 fi
 
+# ---- A folder of 200,000 names ---------------------------------------------------------------
+# One database among 200,000 other names in its folder, looked up in another case: the kept
+# listing of that folder is what the run's memory holds beyond its usual few KiB.
+
+wide_kib=""
+wide=$trees/wide
+if [ ! -d "$wide" ] && [ "$(free_kib)" -gt 1048576 ]; then
+    echo "making the wide tree in $wide ..." >&2
+    "$generate" many "$wide" 1 >/dev/null
+    (cd "$wide/bbs/data" && seq -f 'other%06g.dat' 0 199999 | xargs touch)
+fi
+if [ -d "$wide" ]; then
+    wide_kib=$(for ((run = 0; run < 3; run++)); do run_zorbu "$wide"; done | column /dev/stdin 4 |
+        maximum)
+    echo
+    echo "a folder of 200,001 names: zorbu's peak RSS $wide_kib KiB"
+fi
+
 # ---- Targets -------------------------------------------------------------------------------
 
 echo
@@ -226,19 +258,30 @@ echo "targets (information only; a benchmark fails nothing):"
 verdict() { awk -v v="$1" -v limit="$2" 'BEGIN { print (v <= limit) ? "met" : "MISSED" }'; }
 if [ -n "${zorbu_s[large]:-}" ]; then
     r=$(ratio "${zorbu_s[large]}" "${limit_s[large]}")
-    echo "  large at most 1.3 x the limit:             $r  $(verdict "$r" 1.3)"
+    echo "  large at most 1.2 x the limit:             $r  $(verdict "$r" 1.2)"
 fi
 if [ -n "${zorbu_s[many]:-}" ]; then
     r=$(ratio "${zorbu_s[many]}" "${limit_s[many]}")
-    echo "  many at most 2 x the limit:                $r  $(verdict "$r" 2)"
+    echo "  many at most 1.5 x the limit:              $r  $(verdict "$r" 1.5)"
+    if [ "${peer_s[many]:-0}" != 0 ]; then
+        r=$(ratio "${zorbu_s[many]}" "${peer_s[many]}")
+        echo "  many at most 0.6 x the Python peer:        $r  $(verdict "$r" 0.6)"
+    fi
     if [ -n "${zorbu_s[many-1250]:-}" ]; then
         r=$(awk -v a="${zorbu_s[many]}" -v b="${zorbu_s[many-1250]}" 'BEGIN { printf "%.2f", (a / 5000) / (b / 1250) }')
         echo "  many linear (time per database, 5000 / 1250): $r  $(verdict "$r" 1.25)"
+    fi
+    if [ -s "$trees/results/many/strace.txt" ]; then
+        r=$(awk '$NF == "total" { printf "%.1f", $4 / 5000 }' "$trees/results/many/strace.txt")
+        echo "  many at most 9 system calls a database:    $r  $(verdict "$r" 9)"
     fi
 fi
 peak=0
 for shape in "${timed_shapes[@]}"; do [ "${rss_kib[$shape]}" -gt "$peak" ] && peak=${rss_kib[$shape]}; done
 echo "  peak RSS at most 4096 KiB:                 $peak KiB  $(verdict "$peak" 4096)"
+if [ -n "$wide_kib" ]; then
+    echo "  a folder of 200,000 names at most 8192 KiB: $wide_kib KiB  $(verdict "$wide_kib" 8192)"
+fi
 if [ -n "${rss_kib[large]:-}" ] && [ -n "${rss_kib[realistic]:-}" ]; then
     r=$(awk -v a="${rss_kib[large]}" -v b="${rss_kib[realistic]}" 'BEGIN { d = a / b - 1; if (d < 0) d = -d; printf "%.1f", d * 100 }')
     echo "  RSS realistic and large within 5%:         $r%  $(verdict "$r" 5)"

@@ -51,7 +51,7 @@ ShortText ExpandPath(const ShortText& path) {
         result += '\\';
         ShortText directory;
         if (IsAsciiLetter(drive) &&
-            platform::CurrentDirectory(static_cast<std::uint8_t>(drive - 'A'), directory) &&
+            platform::CurrentDirectoryOf(static_cast<std::uint8_t>(drive - 'A'), directory) &&
             !directory.Empty()) {
             result += directory;
             result += '\\';

@@ -70,15 +70,15 @@ void NoteShortRecord(const RecordFile& file) {
 
 }  // namespace
 
-void ReadRecord(RecordFile& file, void* record) {
+void ReadRecordPart(RecordFile& file, std::size_t offset, void* part, std::size_t size) {
     if (!file.open) {
         IoStatus = DosError::FileNotOpen;
         return;
     }
     IoStatus = DosError::None;
-    char* into = static_cast<char*>(record);
-    std::size_t copied = 0;
-    while (copied < file.recordSize) {
+    char* into = static_cast<char*>(part);
+    std::size_t passed = 0;  // bytes of the record taken from the read-ahead block so far
+    while (passed < file.recordSize) {
         if (file.ahead == 0) {
             // An error kept from an earlier read ahead keeps that read's reason.
             const std::uint32_t readMark =
@@ -86,25 +86,35 @@ void ReadRecord(RecordFile& file, void* record) {
             const DosError error = ReadAhead(file);
             if (error != DosError::None) {
                 IoStatus = error;
-                file.position += copied;
+                file.position += passed;
                 NoteReadFailure(file, readMark);
                 return;
             }
             if (file.ahead == 0) break;
         }
-        const std::size_t take = std::min<std::size_t>(file.ahead, file.recordSize - copied);
-        std::memcpy(into + copied, file.readAhead + file.aheadStart, take);
-        copied += take;
+        const std::size_t take = std::min<std::size_t>(file.ahead, file.recordSize - passed);
+        // The part of the wanted bytes that these ones hold.
+        const std::size_t from = std::max(passed, offset);
+        const std::size_t to = std::min(passed + take, offset + size);
+        if (from < to) {
+            std::memcpy(into + (from - offset), file.readAhead + file.aheadStart + (from - passed),
+                        to - from);
+        }
+        passed += take;
         file.aheadStart += static_cast<std::uint32_t>(take);
         file.ahead -= static_cast<std::uint32_t>(take);
     }
-    file.position += copied;
-    if (copied < file.recordSize) {
+    file.position += passed;
+    if (passed < file.recordSize) {
         IoStatus = DosError::DiskReadError;
         const std::uint32_t readMark = notes::Mark();
         NoteShortRecord(file);
         NoteReadFailure(file, readMark);
     }
+}
+
+void ReadRecord(RecordFile& file, void* record) {
+    ReadRecordPart(file, 0, record, file.recordSize);
 }
 
 bool RecordsAtEnd(RecordFile& file) {

@@ -28,5 +28,8 @@ struct RecordFile {
 // Each operation leaves its number in IoStatus; the caller calls CheckIo at once.
 void OpenRecordFile(RecordFile& file, const ShortText& name, std::uint16_t recordSize);
 void ReadRecord(RecordFile& file, void* record);
+// Reads the next record as ReadRecord does, handing over only its bytes from offset on, size
+// of them: the rest is passed over where it lies.
+void ReadRecordPart(RecordFile& file, std::size_t offset, void* part, std::size_t size);
 bool RecordsAtEnd(RecordFile& file);
 void CloseRecordFile(RecordFile& file);

@@ -4,30 +4,21 @@
 #include "platform/host_services.h"
 #include "platform/operator_notes.h"
 
-namespace {
-
-// A failed query, a device error included, counts as not found.
-bool NamesFile(const ShortText& candidate) {
-    std::uint8_t attributes = 0;
-    if (platform::LookUpAttributes(candidate.View(), attributes) != DosError::None) return false;
-    return (attributes & (platform::AttrDirectory | platform::AttrVolumeLabel)) == 0;
-}
-
-}  // namespace
-
 ShortText SearchFile(const ShortText& name, const ShortText& dirList) {
     ShortText found;
+    platform::BeginFileSearch();
     ForEachSearchCandidate(name, dirList, [&](const ShortText& candidate) {
-        if (!NamesFile(candidate)) return false;
+        if (!platform::NamesFile(candidate.View())) return false;
         found = candidate;
         return true;
     });
+    platform::EndFileSearch();
     return found;
 }
 
 void NoteSearchedPlaces(const ShortText& name, const ShortText& dirList) {
     ForEachSearchCandidate(name, dirList, [](const ShortText& candidate) {
-        NamesFile(candidate);  // its walk tells what the host has there
+        platform::NamesFile(candidate.View());  // its lookup tells what the host has there
         notes::NoteSearchedPlace(candidate.View());
         return false;
     });

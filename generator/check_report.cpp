@@ -61,7 +61,7 @@ void ReportDrives() {
     std::string line = "current folder: ";
     line += static_cast<char>('A' + current);
     line += ":\\";
-    if (platform::CurrentDirectory(current, directory)) line += Shown(directory.View());
+    if (platform::CurrentDirectoryOf(current, directory)) line += Shown(directory.View());
     Report(line);
 }
 

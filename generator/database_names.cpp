@@ -1,6 +1,8 @@
 // CopyDatabaseNames: ZORBU.CFG line by line, each database found copied record by record.
 #include "generator/database_names.h"
 
+#include <cstddef>
+
 #include "fileio/check_io.h"
 #include "fileio/record_file.h"
 #include "fileio/search_file.h"
@@ -33,7 +35,9 @@ void CopyDatabase(const ShortText& path) {
         const bool atEnd = RecordsAtEnd(DatabaseFile);
         CheckIo();
         if (atEnd) break;
-        ReadRecord(DatabaseFile, &Record);
+        // Only the file name is used: the rest of the record is passed over where it lies.
+        ReadRecordPart(DatabaseFile, offsetof(FileDbRecord, FileName), &Record.FileName,
+                       sizeof Record.FileName);
         CheckIo();
         WriteListEntry(FieldText(Record.FileName));
     }

@@ -45,12 +45,21 @@ constexpr std::uint8_t AttrArchive = 32;
 // The attributes of what the path names (a file or a folder); 2 or 3 when it names nothing.
 DosError LookUpAttributes(std::string_view dosPath, std::uint8_t& attributes);
 
+// Whether the path names a file: not a directory nor a volume label. A failed query, a device
+// error included, counts as not. The host may answer from what it keeps of the folder.
+bool NamesFile(std::string_view dosPath);
+
+// Around the queries of one search along several candidates, which the host may answer from
+// one look at the file system: a change made during the search may be seen at the next.
+void BeginFileSearch();
+void EndFileSearch();
+
 // The current drive: 0 for A, 1 for B and so on.
 std::uint8_t CurrentDrive();
 
 // The current directory of a drive (0 = A), without drive and leading backslash, empty at the
 // root; false for a drive that does not exist.
-bool CurrentDirectory(std::uint8_t drive, ShortText& directory);
+bool CurrentDirectoryOf(std::uint8_t drive, ShortText& directory);
 
 // The host folder a drive (0 = A) stands for and where that mapping comes from, for the
 // operator; false for a drive that does not exist. Where the system keeps the drives, the

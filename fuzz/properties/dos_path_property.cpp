@@ -14,8 +14,8 @@
 #include "fuzz/properties/fuzz_host.h"
 #include "fuzz/properties/properties.h"
 #include "platform/host_services.h"
-#include "platform/posix/dos_path_walk.h"
 #include "platform/posix/drives.h"
+#include "platform/posix/path_resolver.h"
 
 namespace properties {
 
@@ -112,15 +112,17 @@ std::string CheckWalk(std::string_view dosPath, const FuzzHost& fuzzHost) {
     const std::string* folder = platform::DriveFolder(DriveOf(dosPath));
     for (const platform::LastLink lastLink :
          {platform::LastLink::Follow, platform::LastLink::Keep}) {
-        platform::HostTarget target;
-        const DosError error = platform::WalkDosPath(dosPath, lastLink, target);
+        platform::ResolvedEntry entry;
+        const DosError error = platform::ResolveDosPath(dosPath, lastLink, entry);
         if (error != DosError::None) continue;
         if (folder == nullptr) return "a path on an unmapped drive was walked";
-        if (!LiesInside(target.path, *folder)) {
-            return "the walk reaches '" + target.path + "', outside '" + *folder + "'";
+        std::string path;
+        platform::ResolvedHostPath(path);
+        if (!LiesInside(path, *folder)) {
+            return "the walk reaches '" + path + "', outside '" + *folder + "'";
         }
-        if (target.exists && lastLink == platform::LastLink::Follow) {
-            const std::string resolved = Resolved(target.path);
+        if (entry.exists && lastLink == platform::LastLink::Follow) {
+            const std::string resolved = Resolved(path);
             if (!resolved.empty() && !AllowedTarget(resolved, *folder, fuzzHost)) {
                 return "the walk leads to '" + resolved + "'";
             }
@@ -146,18 +148,21 @@ std::string CheckOpen(std::string_view dosPath, const FuzzHost& fuzzHost) {
 // A create either makes a new file, inside the drive's folder, or empties the existing plain
 // file there; never anything else. New files are removed again.
 std::string CheckCreate(std::string_view dosPath) {
-    platform::HostTarget target;
-    if (platform::WalkDosPath(dosPath, platform::LastLink::Keep, target) != DosError::None)
+    platform::ResolvedEntry entry;
+    if (platform::ResolveDosPath(dosPath, platform::LastLink::Keep, entry) != DosError::None)
         return "";
-    const bool existed = target.exists;
+    const bool existed = entry.exists;
+    const bool wasLink = existed && S_ISLNK(entry.status.st_mode);
+    std::string path;
+    platform::ResolvedHostPath(path);
     platform::Handle handle = -1;
     if (platform::CreateOrEmpty(dosPath, handle) != DosError::None) return "";
     const std::string made = OpenedPath(handle);
     platform::Close(handle);
     const std::string* folder = platform::DriveFolder(DriveOf(dosPath));
     if (folder == nullptr || !LiesInside(made, *folder)) return "CreateOrEmpty made '" + made + "'";
-    if (existed && S_ISLNK(target.status.st_mode)) {
-        return "CreateOrEmpty wrote through the link '" + target.path + "'";
+    if (wasLink) {
+        return "CreateOrEmpty wrote through the link '" + path + "'";
     }
     if (!existed) unlink(made.c_str());
     return "";

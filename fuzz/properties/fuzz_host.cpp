@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/posix/drives.h"
+#include "platform/posix/path_resolver.h"
 
 extern char** environ;
 
@@ -86,6 +87,7 @@ FuzzHost* Build() {
     setenv("DOSDRIVE_Z", made->driveZ.c_str(), 1);  // and so no drive on the host root
     if (chdir(bbs.c_str()) != 0) throw std::runtime_error("chdir " + bbs);
     platform::ResetDrivesForTesting();
+    platform::ResetResolverForTesting(true);
     return made;
 }
 

@@ -236,11 +236,15 @@ std::uint8_t CurrentDrive() {
     return Drives().current;
 }
 
-bool CurrentDirectory(std::uint8_t drive, ShortText& directory) {
+bool CurrentDirectoryFitsDos(std::uint8_t drive) {
+    return DriveCurrentDirectory(drive).size() <= ShortText::Capacity;
+}
+
+bool CurrentDirectoryOf(std::uint8_t drive, ShortText& directory) {
     if (DriveFolder(drive) == nullptr) return false;
     const std::string_view rest = DriveCurrentDirectory(drive);
     // A directory DOS cannot spell cannot be had; the caller then takes the drive's root.
-    if (rest.size() > ShortText::Capacity) return false;
+    if (!CurrentDirectoryFitsDos(drive)) return false;
     directory.Assign(rest);
     for (std::size_t i = 0; i < directory.Length(); ++i) {
         if (directory[i] == '/') directory[i] = '\\';

@@ -18,6 +18,11 @@ const std::string* DriveFolder(std::uint8_t drive);
 // joined by '/', empty at the root. Only the current drive is ever away from its root.
 std::string_view DriveCurrentDirectory(std::uint8_t drive);
 
+// Whether the current directory of a mapped drive has a DOS form (ShortText's 255 characters):
+// a relative name on a drive whose directory has none is not found, as ExpandPath could not
+// put that directory in front of it.
+bool CurrentDirectoryFitsDos(std::uint8_t drive);
+
 // The drive whose folder is the longest whole-component prefix of a normalised absolute host
 // path (ties: the earlier letter), and the rest of the path without its leading '/'. False when
 // the path lies on no drive.

@@ -1,5 +1,7 @@
 // Folder listings on POSIX: a small cache of sorted folder entries for lookups without regard
-// to case. Storage is reused from one listing to the next, so memory stays flat over a run.
+// to case. Storage is reused from one listing to the next, so memory stays flat over a run; a
+// listing costs its names' bytes and five bytes each. When memory for one cannot be had, the
+// folder is searched as it is read, and nothing is kept.
 #include "platform/posix/folder_listing.h"
 
 #include <dirent.h>
@@ -11,8 +13,11 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <vector>
+
+#include "platform/posix/posix_calls.h"
 
 namespace platform {
 
@@ -24,11 +29,6 @@ constexpr std::size_t CacheSlots = 8;
 // A file system whose times carry no fraction of a second may round them to 2 s (FAT).
 constexpr time_t CoarseTimesSeconds = 2;
 
-struct Entry {
-    std::uint32_t offset;  // into Listing::names
-    std::uint32_t length;
-};
-
 struct Listing {
     bool used = false;
     bool settled = false;  // the folder's times lie before the read began
@@ -37,8 +37,11 @@ struct Listing {
     timespec modified{};
     timespec changed{};
     std::uint64_t lastUse = 0;
-    std::string names;           // every entry's name, back to back
-    std::vector<Entry> entries;  // sorted by name without case, then by bytes
+    // Each name behind a byte of its type as listed (a DT_ value) and one of its length (host
+    // names have at most 255 bytes), back to back; and where each starts, sorted by name
+    // without case, then by bytes.
+    std::string names;
+    std::vector<std::uint32_t> entries;
 };
 
 struct ListingCache {
@@ -58,10 +61,10 @@ struct ReserveReturn {
     ~ReserveReturn() { KeepListingReserve(); }
 };
 
-int OpenFolder(const char* folderPath) {
+int OpenFolder(int at, const char* path) {
     int fd = -1;
     do {
-        fd = open(folderPath, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        fd = posix::SystemOpenAt(at, path, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     } while (fd < 0 && errno == EINTR);
     return fd;
 }
@@ -102,54 +105,100 @@ timespec StampFloor() {
     return now;
 }
 
-std::string_view EntryName(const Listing& listing, const Entry& entry) {
-    return std::string_view(listing.names).substr(entry.offset, entry.length);
+std::string_view NameAt(const std::string& names, std::uint32_t offset) {
+    const auto length = static_cast<unsigned char>(names[offset + 1]);
+    return std::string_view(names).substr(offset + 2, length);
 }
 
-int ReadListing(Listing& listing, const char* folderPath) {
-    listing.used = false;
-    const timespec readBegan = StampFloor();
-    const ReserveReturn giveBack;
-    int fd = OpenFolder(folderPath);
+unsigned char KindAt(const std::string& names, std::uint32_t offset) {
+    return static_cast<unsigned char>(names[offset]);
+}
+
+// The better of two matches for name: an exact spelling, else the first in byte order.
+bool Better(std::string_view candidate, std::string_view name, std::string_view current,
+            ListingMatch match) {
+    if (match == ListingMatch::Exact) return false;
+    if (candidate == name) return true;
+    return match == ListingMatch::None || candidate < current;
+}
+
+// Opens the folder for reading, with the reserve given up when no other descriptor is free.
+DIR* OpenForReading(int at, const char* path, int& error) {
+    int fd = OpenFolder(at, path);
     if (fd < 0 && (errno == EMFILE || errno == ENFILE) && reserve >= 0) {
-        close(reserve);
+        posix::SystemClose(reserve);
         reserve = -1;
-        fd = OpenFolder(folderPath);
+        fd = OpenFolder(at, path);
     }
-    if (fd < 0) return errno;
-    struct stat status {};
-    if (fstat(fd, &status) != 0) {
-        const int error = errno;
-        close(fd);
-        return error;
+    if (fd < 0) {
+        error = errno;
+        return nullptr;
     }
     DIR* folder = fdopendir(fd);
     if (folder == nullptr) {
-        const int error = errno;
-        close(fd);
-        return error;
+        error = errno;
+        posix::SystemClose(fd);
     }
-    listing.names.clear();
-    listing.entries.clear();
+    return folder;
+}
+
+// A folder open for reading, closed when it goes, a failed allocation included.
+struct OpenFolderReading {
+    DIR* folder = nullptr;
+    ~OpenFolderReading() {
+        if (folder != nullptr) closedir(folder);
+    }
+};
+
+// Every entry but "." and "..", handed to visit; 0 or the errno of the read.
+template <typename Visit>
+int ReadEntries(DIR* folder, Visit&& visit) {
     for (;;) {
         errno = 0;
-        const dirent* entry = readdir(folder);
-        if (entry == nullptr) {
-            const int error = errno;
-            closedir(folder);
-            if (error != 0) return error;
-            break;
-        }
+        const dirent* entry = posix::SystemReadDir(folder);
+        if (entry == nullptr) return errno;
         const std::string_view name(entry->d_name);
         if (name == "." || name == "..") continue;
-        listing.entries.push_back({static_cast<std::uint32_t>(listing.names.size()),
-                                   static_cast<std::uint32_t>(name.size())});
-        listing.names += name;
+        visit(name, entry->d_type);
     }
+}
+
+// Allocates; the caller catches a failure.
+int ReadListing(Listing& listing, int at, const char* path, const struct stat& status) {
+    listing.used = false;
+    const timespec readBegan = StampFloor();
+    const ReserveReturn giveBack;
+    int error = 0;
+    OpenFolderReading reading;
+    reading.folder = OpenForReading(at, path, error);
+    DIR* folder = reading.folder;
+    if (folder == nullptr) return error;
+    listing.names.clear();
+    listing.entries.clear();
+    // A first pass counts, so that the storage is taken once at its size: growing it as the
+    // names come would hold the old and the new copy at once, half as much again at the peak.
+    std::size_t count = 0;
+    std::size_t bytes = 0;
+    error = ReadEntries(folder, [&](std::string_view name, unsigned char) {
+        ++count;
+        bytes += 2 + name.size();
+    });
+    if (error != 0) return error;
+    rewinddir(folder);
+    listing.entries.reserve(count);
+    listing.names.reserve(bytes);
+    error = ReadEntries(folder, [&listing](std::string_view name, unsigned char kind) {
+        listing.entries.push_back(static_cast<std::uint32_t>(listing.names.size()));
+        listing.names += static_cast<char>(kind);
+        listing.names += static_cast<char>(static_cast<unsigned char>(name.size()));
+        listing.names += name;
+    });
+    if (error != 0) return error;
+    const std::string& names = listing.names;
     std::sort(listing.entries.begin(), listing.entries.end(),
-              [&listing](const Entry& a, const Entry& b) {
-                  const std::string_view left = EntryName(listing, a);
-                  const std::string_view right = EntryName(listing, b);
+              [&names](std::uint32_t a, std::uint32_t b) {
+                  const std::string_view left = NameAt(names, a);
+                  const std::string_view right = NameAt(names, b);
                   const int folded = CompareFolded(left, right);
                   return folded != 0 ? folded < 0 : left < right;
               });
@@ -162,24 +211,87 @@ int ReadListing(Listing& listing, const char* folderPath) {
     return 0;
 }
 
-Listing& SlotFor(const struct stat& folderStatus, bool& current) {
+// The folder searched while it is read, for when no listing can be kept.
+std::string scanned;
+
+int ScanFolder(int at, const char* path, std::string_view name, ListingMatch& match,
+               std::string_view& spelled, unsigned char& kind) {
+    const ReserveReturn giveBack;
+    int error = 0;
+    OpenFolderReading reading;
+    reading.folder = OpenForReading(at, path, error);
+    DIR* folder = reading.folder;
+    if (folder == nullptr) return error;
+    ListingMatch found = ListingMatch::None;
+    unsigned char foundKind = DT_UNKNOWN;
+    error = ReadEntries(folder, [&](std::string_view candidate, unsigned char candidateKind) {
+        if (CompareFolded(candidate, name) != 0) return;
+        if (!Better(candidate, name, scanned, found)) return;
+        // No larger than the name looked for, whose storage the caller already holds.
+        scanned.assign(candidate);
+        found = candidate == name ? ListingMatch::Exact : ListingMatch::Other;
+        foundKind = candidateKind;
+    });
+    if (error != 0) return error;
+    match = found;
+    spelled = scanned;
+    kind = foundKind;
+    return 0;
+}
+
+Listing* SlotFor(const struct stat& folderStatus, Freshness freshness, bool& current) {
     Listing* oldest = &cache.slots[0];
     for (Listing& slot : cache.slots) {
         if (slot.used && slot.device == folderStatus.st_dev && slot.inode == folderStatus.st_ino) {
-            current = slot.settled && SameTime(slot.modified, folderStatus.st_mtim) &&
-                      SameTime(slot.changed, folderStatus.st_ctim);
-            return slot;
+            current = freshness == Freshness::Notices ||
+                      (slot.settled && SameTime(slot.modified, folderStatus.st_mtim) &&
+                       SameTime(slot.changed, folderStatus.st_ctim));
+            return &slot;
         }
         if (!slot.used || (oldest->used && slot.lastUse < oldest->lastUse)) oldest = &slot;
     }
     current = false;
-    return *oldest;
+    return oldest;
+}
+
+void Release(Listing& listing) {
+    listing.used = false;
+    std::string().swap(listing.names);
+    std::vector<std::uint32_t>().swap(listing.entries);
+}
+
+void MatchIn(const Listing& listing, std::string_view name, ListingMatch& match,
+             std::string_view& spelled, unsigned char& kind) {
+    match = ListingMatch::None;
+    kind = DT_UNKNOWN;
+    const std::string& names = listing.names;
+    const auto first = std::lower_bound(listing.entries.begin(), listing.entries.end(), name,
+                                        [&names](std::uint32_t entry, std::string_view wanted) {
+                                            return CompareFolded(NameAt(names, entry), wanted) < 0;
+                                        });
+    for (auto it = first; it != listing.entries.end(); ++it) {
+        const std::string_view candidate = NameAt(names, *it);
+        if (CompareFolded(candidate, name) != 0) break;
+        if (candidate == name) {
+            match = ListingMatch::Exact;
+            spelled = candidate;
+            kind = KindAt(names, *it);
+            return;
+        }
+        if (match == ListingMatch::None) {
+            match = ListingMatch::Other;
+            spelled = candidate;
+            kind = KindAt(names, *it);
+        }
+    }
 }
 
 }  // namespace
 
 void KeepListingReserve() {
-    if (reserve < 0) reserve = OpenFolder("/");
+    if (reserve < 0) reserve = OpenFolder(AT_FDCWD, "/");
+    // A host name has at most 255 bytes: a search without memory to spare needs no more.
+    if (scanned.capacity() < 255) scanned.reserve(255);
 }
 
 // Times of whole seconds come from a file system that keeps no finer ones, and may be rounded
@@ -193,55 +305,41 @@ bool ListingSettled(const struct stat& folderStatus, const timespec& readBegan) 
     return Before(latest, readBegan);
 }
 
-namespace {
-
-void MatchIn(const Listing& listing, std::string_view name, ListingMatch& match,
-             std::string_view& spelled) {
+int FindCaselessEntry(int at, const char* path, const struct stat& folderStatus,
+                      Freshness freshness, std::string_view name, ListingMatch& match,
+                      std::string_view& spelled, unsigned char& kind) {
     match = ListingMatch::None;
-    const auto first =
-        std::lower_bound(listing.entries.begin(), listing.entries.end(), name,
-                         [&listing](const Entry& entry, std::string_view wanted) {
-                             return CompareFolded(EntryName(listing, entry), wanted) < 0;
-                         });
-    for (auto it = first; it != listing.entries.end(); ++it) {
-        const std::string_view candidate = EntryName(listing, *it);
-        if (CompareFolded(candidate, name) != 0) break;
-        if (candidate == name) {
-            match = ListingMatch::Exact;
-            spelled = candidate;
-            return;
-        }
-        if (match == ListingMatch::None) {
-            match = ListingMatch::Other;
-            spelled = candidate;
-        }
-    }
-}
-
-}  // namespace
-
-int FindCaselessEntry(const char* folderPath, const struct stat& folderStatus,
-                      std::string_view name, ListingMatch& match, std::string_view& spelled) {
-    match = ListingMatch::None;
+    kind = DT_UNKNOWN;
     bool current = false;
-    Listing& listing = SlotFor(folderStatus, current);
+    Listing* listing = SlotFor(folderStatus, freshness, current);
     if (!current) {
-        const int error = ReadListing(listing, folderPath);
+        int error = 0;
+        // A listing is a help, never a need: memory refused for it is met here, with the
+        // program's stop on a failed allocation held off, and the folder is scanned instead.
+        const std::new_handler stop = std::set_new_handler(nullptr);
+        try {
+            error = ReadListing(*listing, at, path, folderStatus);
+        } catch (const std::bad_alloc&) {
+            std::set_new_handler(stop);
+            Release(*listing);
+            return ScanFolder(at, path, name, match, spelled, kind);
+        }
+        std::set_new_handler(stop);
         if (error != 0) return error;
     }
-    listing.lastUse = ++cache.useCount;
-    MatchIn(listing, name, match, spelled);
+    listing->lastUse = ++cache.useCount;
+    MatchIn(*listing, name, match, spelled, kind);
     return 0;
 }
 
-bool FindInKeptListing(const struct stat& folderStatus, std::string_view name, ListingMatch& match,
-                       std::string_view& spelled) {
-    bool current = false;
-    Listing& listing = SlotFor(folderStatus, current);
-    if (!current) return false;
-    listing.lastUse = ++cache.useCount;
-    MatchIn(listing, name, match, spelled);
-    return true;
+void ForgetListing(dev_t device, ino_t inode) {
+    for (Listing& slot : cache.slots) {
+        if (slot.used && slot.device == device && slot.inode == inode) slot.used = false;
+    }
+}
+
+void ForgetAllListings() {
+    for (Listing& slot : cache.slots) slot.used = false;
 }
 
 }  // namespace platform

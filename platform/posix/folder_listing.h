@@ -1,5 +1,6 @@
-// Folder listings on POSIX: the entries of the last few folders looked in, kept so that a name
-// given in another letter case is found without reading its folder again at every lookup.
+// Folder listings on POSIX, for the path resolver alone: the entries of the last few folders
+// looked in, kept so that a name given in another letter case is found without reading its
+// folder again at every lookup.
 #pragma once
 
 #include <sys/stat.h>
@@ -16,18 +17,25 @@ enum class ListingMatch {
     Other,  // no exact entry; spelled is the first in byte order that matches
 };
 
-// Looks a name up among the entries of the folder at folderPath, comparing a to z without
-// regard to case and every other byte exactly. folderStatus is the folder's status as the
-// caller has just taken it (links followed): a kept listing serves only while the folder's
-// device, inode, modification and change times are still those it was read with.
-// Returns 0, or the errno of reading the folder. spelled stays valid until the next call.
-int FindCaselessEntry(const char* folderPath, const struct stat& folderStatus,
-                      std::string_view name, ListingMatch& match, std::string_view& spelled);
+// How a kept listing is known to be current.
+enum class Freshness {
+    Notices,  // the caller has had no change notice for the folder since it was read
+    Times,    // the folder's times are still those it was read with
+};
 
-// The same lookup, answered only from a kept listing that is current for folderStatus; false
-// (and nothing looked up) when there is none, so the caller can try a cheaper query first.
-bool FindInKeptListing(const struct stat& folderStatus, std::string_view name, ListingMatch& match,
-                       std::string_view& spelled);
+// Looks a name up among the entries of a folder, comparing a to z without regard to case and
+// every other byte exactly. The folder is read, when it must be, by opening (at, path): a
+// folder handle and ".", or AT_FDCWD and its host path. folderStatus is its status (links
+// followed): with Times, as the caller has just taken it. Returns 0, or the errno of reading
+// the folder. spelled stays valid until the next call; kind is the entry's type as the folder
+// lists it (a DT_ value, DT_UNKNOWN where the file system does not say).
+int FindCaselessEntry(int at, const char* path, const struct stat& folderStatus,
+                      Freshness freshness, std::string_view name, ListingMatch& match,
+                      std::string_view& spelled, unsigned char& kind);
+
+// Drops the kept listing of a folder, after a notice that it changed.
+void ForgetListing(dev_t device, ino_t inode);
+void ForgetAllListings();
 
 // Holds one descriptor back for folder reads, so lookups work when all others are taken.
 // Called before the program's files are opened; cheap once the reserve is held.

@@ -1,29 +1,34 @@
 // File services on POSIX: attributes, open, create, read, write, size and close of the files
 // DOS paths name, with DOS's rules for read-only files and for what is not a plain file.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-
+#include <cstdio>
 #include <string>
 
 #include "platform/host_services.h"
 #include "platform/operator_notes.h"
-#include "platform/posix/dos_path_walk.h"
 #include "platform/posix/host_errors.h"
+#include "platform/posix/lookup_notes.h"
+#include "platform/posix/path_resolver.h"
 #include "platform/posix/posix_calls.h"
 
 namespace platform {
 
 namespace {
 
-// The walk's result; its path keeps its capacity from call to call.
-HostTarget target;
+// The lookup's result; its strings keep their capacity from call to call.
+ResolvedEntry entry;
 
-// Another program may make or remove the file between the walk and the open; the walk is then
-// taken again, a few times at most.
+// The host path of the entry last resolved, for the operator; its capacity is kept.
+std::string entryPath;
+
+// Another program may make or remove the file between the lookup and the open; the lookup is
+// then taken again, a few times at most.
 constexpr int CreateAttempts = 3;
 
 // A run that only checks: creates, cuts and writes nothing.
@@ -35,12 +40,19 @@ bool IsReadOnly(const struct stat& status) {
     return (status.st_mode & 0222) == 0;
 }
 
-int OpenRestarting(const char* path, int flags, mode_t mode = 0) {
+int OpenRestarting(int at, const char* path, int flags, mode_t mode = 0) {
     int fd = -1;
     do {
-        fd = posix::SystemOpen(path, flags, mode);
+        fd = posix::SystemOpenAt(at, path, flags, mode);
     } while (fd < 0 && errno == EINTR);
     return fd;
+}
+
+int StatusRestarting(int fd, struct stat& status) {
+    while (posix::SystemFstat(fd, &status) != 0) {
+        if (errno != EINTR) return errno;
+    }
+    return 0;
 }
 
 DosError CloseAfterFailure(int fd, DosError error) {
@@ -48,42 +60,158 @@ DosError CloseAfterFailure(int fd, DosError error) {
     return error;
 }
 
-// The host's refusal of the walk's path, in its own words, as its DOS number.
+bool OutOfHandles(int error) {
+    return error == EMFILE || error == ENFILE;
+}
+
+// What the entry a refused open found was.
+mode_t refusedMode = 0;
+
+// A lookup whose facts, found or failed, are handed on to the operator's notes.
+DosError Resolve(std::string_view dosPath, LastLink lastLink, Learn learn = Learn::Status) {
+    const DosError error = ResolveDosPath(dosPath, lastLink, entry, learn);
+    TellLookup();
+    return error;
+}
+
+// A refusal of the entry last resolved, in words of the host's or of the program's own.
+void NoteEntryRefused(std::string_view reason) {
+    ResolvedHostPath(entryPath);
+    notes::NoteRefusal(entryPath, reason);
+}
+
+// DOS's own rules refuse an entry for what it is.
+const char* KindReason(mode_t mode) {
+    if (S_ISDIR(mode)) return "it is a folder";
+    if (S_ISLNK(mode)) return "it is a symbolic link, and FREEDL.TXT is never written through one";
+    if (S_ISREG(mode))
+        return "it is read-only (no write permission bit), and is opened for writing";
+    return "it is not a plain file (a device, a FIFO or a socket)";
+}
+
+// An open or create refused by the host: the reason is kept for the operator.
 DosError Refused(int error, HostCall call) {
-    notes::NoteRefusal(target.path, HostReason(error));
+    NoteRefusal(error, 0);
+    NoteEntryRefused(HostReason(error));
     return DosErrorFromErrno(error, call);
 }
 
-// The host's refusal of a call on an open file; no path is at hand there.
+// Refused for what the entry is.
+DosError RefusedKind(mode_t mode) {
+    NoteRefusal(0, mode);
+    NoteEntryRefused(KindReason(mode));
+    return DosError::AccessDenied;
+}
+
+// A refusal of a call on an open file; no path is at hand there.
 DosError RefusedOnHandle(int error, HostCall call) {
     notes::NoteRefusal("", HostReason(error));
     return DosErrorFromErrno(error, call);
 }
 
-// A refusal of DOS's own rules: the file is there, but not one the program may use so.
-DosError RefusedByRule(const struct stat& status, bool writable) {
-    const char* reason = "it is not a plain file (a device, a FIFO or a socket)";
-    if (S_ISDIR(status.st_mode)) {
-        reason = "it is a folder";
-    } else if (S_ISLNK(status.st_mode)) {
-        reason = "it is a symbolic link, and FREEDL.TXT is never written through one";
-    } else if (S_ISREG(status.st_mode) && writable) {
-        reason = "it is read-only (no write permission bit), and is opened for writing";
-    }
-    notes::NoteRefusal(target.path, reason);
+// Refused by a rule of the program's own.
+DosError RefusedBecause(std::string_view reason) {
+    NoteEntryRefused(reason);
     return DosError::AccessDenied;
 }
 
-// Checks what was opened, as the walk's status may already be out of date.
-DosError CheckOpened(int fd, bool writable, HostCall call) {
-    struct stat status {};
-    if (posix::SystemFstat(fd, &status) != 0) return CloseAfterFailure(fd, Refused(errno, call));
-    if (!S_ISREG(status.st_mode) || (writable && IsReadOnly(status))) {
-        return CloseAfterFailure(fd, RefusedByRule(status, writable));
+// Whether /proc reopens a handle here; false once a reopen found no /proc (a chroot).
+bool procReopens = true;
+
+// A handle on /proc/self/fd, so that a reopen looks up one name rather than four; AT_FDCWD
+// where it cannot be had (the full path is then taken).
+int procFds = -1;
+bool procFdsGivenUp = false;
+
+int ProcFds() {
+#if defined(O_PATH)
+    if (procFds < 0 && !procFdsGivenUp) {
+        procFds = OpenRestarting(AT_FDCWD, "/proc/self/fd", O_PATH | O_DIRECTORY | O_CLOEXEC);
     }
-    // O_NONBLOCK stays: it keeps whatever took the file's place after the walk (a FIFO, a
-    // device) from making the open wait, and does nothing to a plain file's reads and writes.
-    return DosError::None;
+#endif
+    return procFds >= 0 ? procFds : AT_FDCWD;
+}
+
+// Gives the program's own files every descriptor the file services hold for themselves.
+bool GiveUpHeldHandles() {
+    bool any = false;
+    if (procFds >= 0) {
+        posix::SystemClose(procFds);
+        procFds = -1;
+        any = true;
+    }
+    procFdsGivenUp = true;
+    const bool kept = GiveUpKeptHandles();
+    return kept || any;
+}
+
+// Opens the entry with flags only once it is seen to be a plain file (writable, when asked),
+// so that nothing that took its place after the lookup, a FIFO or a device, is ever opened
+// for reading or writing: a handle that names the file without opening it, its kind asked of
+// that handle, then that very file reopened through /proc. A link is followed unless
+// followLink is false; then the link itself is refused. -1 with errno, or with refused set.
+int OpenPlainFile(int flags, bool followLink, bool writable, bool& refused) {
+    refused = false;
+#if defined(O_PATH)
+    const int named = OpenRestarting(entry.folder, entry.name,
+                                     O_PATH | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
+    if (named < 0) return -1;
+    struct stat status {};
+    const int statusError = StatusRestarting(named, status);
+    if (statusError != 0 || !S_ISREG(status.st_mode) || (writable && IsReadOnly(status))) {
+        posix::SystemClose(named);
+        refused = statusError == 0;
+        refusedMode = status.st_mode;
+        errno = statusError;
+        return -1;
+    }
+    if (procReopens) {
+        char reopen[32];
+        const int at = ProcFds();
+        std::snprintf(reopen, sizeof reopen, at == AT_FDCWD ? "/proc/self/fd/%d" : "%d", named);
+        const int fd = OpenRestarting(at, reopen, flags | O_NOCTTY | O_CLOEXEC);
+        const int error = errno;
+        posix::SystemClose(named);
+        // With no descriptor left for the reopen, the file is opened as where no handle can be
+        // reopened: one descriptor, and a FIFO swapped in at that moment is opened without
+        // waiting and refused.
+        if (fd >= 0 || (error != ENOENT && !OutOfHandles(error))) {
+            errno = error;
+            return fd;
+        }
+        if (error == ENOENT) procReopens = false;
+    } else {
+        posix::SystemClose(named);
+    }
+#endif
+    // No way to reopen a handle: the kind is asked of the entry and then of what was opened,
+    // O_NONBLOCK keeping a FIFO that took the file's place meanwhile from making it wait.
+    struct stat before {};
+    const char* name = entry.name;
+    while (posix::SystemFstatAt(entry.folder, name, &before,
+                                followLink ? 0 : AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno != EINTR) return -1;
+    }
+    if (!S_ISREG(before.st_mode) || (writable && IsReadOnly(before))) {
+        refused = true;
+        refusedMode = before.st_mode;
+        return -1;
+    }
+    const int fd =
+        OpenRestarting(entry.folder, name,
+                       flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
+    if (fd < 0) return -1;
+    struct stat after {};
+    const int error = StatusRestarting(fd, after);
+    if (error != 0 || after.st_dev != before.st_dev || after.st_ino != before.st_ino ||
+        !S_ISREG(after.st_mode)) {
+        posix::SystemClose(fd);
+        refused = error == 0;
+        refusedMode = after.st_mode;
+        errno = error;
+        return -1;
+    }
+    return fd;
 }
 
 // FREEDL.TXT is held by the run writing it, from before anything is cut to the end of the run,
@@ -106,9 +234,9 @@ DosError HoldForWriting(int fd) {
             case EINVAL:
                 return DosError::None;
             default:
-                // Held by another run: EWOULDBLOCK, which is 5 at a create.
-                notes::NoteRefusal(target.path, "another run holds it while writing its list");
-                return CloseAfterFailure(fd, DosErrorFromErrno(errno, HostCall::Create));
+                // Held by another run: EWOULDBLOCK.
+                return CloseAfterFailure(
+                    fd, RefusedBecause("another run holds it while writing its list"));
         }
     }
     if (createNothing) flock(fd, LOCK_UN);
@@ -132,21 +260,30 @@ DosError FinishNewFile(int fd, Handle& handle) {
     return DosError::None;
 }
 
-// The host folder that holds the walk's last component.
-std::string FolderOfTarget() {
-    const std::size_t slash = target.path.rfind('/');
-    return slash == 0 || slash == std::string::npos ? std::string("/")
-                                                    : target.path.substr(0, slash);
+// The folder that holds the entry last resolved, as a handle and a name to reach it by.
+int EntryFolder(std::string& scratch, const char*& name) {
+    if (entry.folder != AT_FDCWD) {
+        name = ".";
+        return entry.folder;
+    }
+    scratch.assign(entry.name);
+    const std::size_t slash = scratch.rfind('/');
+    scratch.resize(slash == 0 || slash == std::string::npos ? 1 : slash);
+    if (slash == std::string::npos) scratch[0] = '.';
+    name = scratch.c_str();
+    return AT_FDCWD;
 }
 
 // A check in place of making a new file: its folder must take one. The handle is the folder,
 // opened, so it closes like any other.
 DosError CheckNewFile(Handle& handle) {
-    const std::string folder = FolderOfTarget();
-    if (faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+    std::string scratch;
+    const char* name = nullptr;
+    const int at = EntryFolder(scratch, name);
+    if (faccessat(at, name, W_OK | X_OK, AT_EACCESS) != 0) {
         return Refused(errno, HostCall::Create);
     }
-    const int fd = OpenRestarting(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = OpenRestarting(at, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return Refused(errno, HostCall::Create);
     handle = fd;
     return DosError::None;
@@ -163,24 +300,26 @@ bool OthersMayWrite(const struct stat& folder) {
 // only the running user writes, the link is that user's own and the list is written.
 DosError RefusePlantedHardLink(int fd) {
     struct stat status {};
-    if (posix::SystemFstat(fd, &status) != 0) return Refused(errno, HostCall::Create);
+    if (StatusRestarting(fd, status) != 0) return Refused(errno, HostCall::Create);
     if (status.st_nlink <= 1) return DosError::None;
-    const std::string folder = FolderOfTarget();
+    std::string scratch;
+    const char* name = nullptr;
+    const int at = EntryFolder(scratch, name);
     struct stat folderStatus {};
-    if (stat(folder.c_str(), &folderStatus) != 0) return Refused(errno, HostCall::Create);
+    if (posix::SystemFstatAt(at, name, &folderStatus, 0) != 0) {
+        return Refused(errno, HostCall::Create);
+    }
     if (!OthersMayWrite(folderStatus)) return DosError::None;
-    std::string reason = "it has " + std::to_string(status.st_nlink) +
-                         " hard links and its folder may be written by others, so another name "
-                         "of it may have been planted there and would be emptied too; remove "
-                         "this name (the run makes the list anew) and look at the others, or "
-                         "let only the running user write the folder";
-    notes::NoteRefusal(target.path, reason);
-    return DosError::AccessDenied;
+    const std::string reason = "it has " + std::to_string(status.st_nlink) +
+                               " hard links and its folder may be written by others, so another "
+                               "name of it may have been planted there and would be emptied "
+                               "too; remove this name (the run makes the list anew) and look at "
+                               "the others, or let only the running user write the folder";
+    return RefusedBecause(reason);
 }
 
+// The existing file is open and known to be a plain, writable file, not a link.
 DosError FinishExistingFile(int fd, Handle& handle) {
-    const DosError error = CheckOpened(fd, true, HostCall::Create);
-    if (error != DosError::None) return error;
     const DosError linked = RefusePlantedHardLink(fd);
     if (linked != DosError::None) return CloseAfterFailure(fd, linked);
     const DosError held = HoldForWriting(fd);
@@ -200,67 +339,103 @@ DosError FinishExistingFile(int fd, Handle& handle) {
 
 DosError LookUpAttributes(std::string_view dosPath, std::uint8_t& attributes) {
     attributes = 0;
-    const DosError error = WalkDosPath(dosPath, LastLink::Follow, target);
+    const DosError error = Resolve(dosPath, LastLink::Follow);
     if (error != DosError::None) return error;
-    if (!target.exists) return DosErrorFromErrno(ENOENT, HostCall::Lookup, PathPart::Last);
+    if (!entry.exists) return DosErrorFromErrno(ENOENT, HostCall::Lookup, PathPart::Last);
     // No host file is a volume label, and the host keeps no hidden, system or archive bits.
-    if (S_ISDIR(target.status.st_mode)) {
+    if (S_ISDIR(entry.status.st_mode)) {
         attributes = AttrDirectory;
-    } else if (S_ISREG(target.status.st_mode) && IsReadOnly(target.status)) {
+    } else if (S_ISREG(entry.status.st_mode) && IsReadOnly(entry.status)) {
         attributes = AttrReadOnly;
     }
     return DosError::None;
+}
+
+bool NamesFile(std::string_view dosPath) {
+    if (Resolve(dosPath, LastLink::Follow, Learn::NameOnly) != DosError::None) {
+        return false;
+    }
+    if (!entry.exists) return false;
+    // A kept listing tells a plain file or folder from its entry; a link or an untold type is
+    // asked of the host. No host file is a volume label.
+    if (!entry.statusKnown) {
+        if (entry.listedKind == DT_REG) return true;
+        if (entry.listedKind == DT_DIR) return false;
+        while (posix::SystemFstatAt(entry.folder, entry.name, &entry.status, 0) != 0) {
+            if (errno != EINTR) return false;
+        }
+    }
+    return !S_ISDIR(entry.status.st_mode);
+}
+
+void BeginFileSearch() {
+    BeginLookupGroup();
+}
+
+void EndFileSearch() {
+    EndLookupGroup();
 }
 
 DosError OpenExisting(std::string_view dosPath, Access access, Handle& handle) {
     handle = -1;
     const bool writable = access == Access::ReadWrite;
     const HostCall call = writable ? HostCall::OpenReadWrite : HostCall::OpenRead;
-    const DosError error = WalkDosPath(dosPath, LastLink::Follow, target);
-    if (error != DosError::None) return error;
-    if (!target.exists) return DosErrorFromErrno(ENOENT, call, PathPart::Last);
-    // A directory, device, FIFO or socket is refused before any open, so none is ever woken or
-    // waited on.
-    if (!S_ISREG(target.status.st_mode) || (writable && IsReadOnly(target.status))) {
-        return RefusedByRule(target.status, writable);
+    for (;;) {
+        // The open learns what the entry is, on the very file it opens.
+        const DosError error = Resolve(dosPath, LastLink::Follow, Learn::NameOnly);
+        if (error != DosError::None) return error;
+        if (!entry.exists) return DosErrorFromErrno(ENOENT, call, PathPart::Last);
+        // A directory, device, FIFO or socket is refused before any open, so none is ever
+        // woken or waited on.
+        if (entry.statusKnown && !S_ISREG(entry.status.st_mode)) {
+            return RefusedKind(entry.status.st_mode);
+        }
+        if (entry.statusKnown && writable && IsReadOnly(entry.status)) {
+            return RefusedKind(entry.status.st_mode);
+        }
+        bool refused = false;
+        const int fd = OpenPlainFile(writable ? O_RDWR : O_RDONLY, true, writable, refused);
+        if (refused) return RefusedKind(refusedMode);
+        if (fd >= 0) {
+            handle = fd;
+            return DosError::None;
+        }
+        // The kept folder handles go before the program's own open fails for want of one.
+        if (OutOfHandles(errno) && GiveUpHeldHandles()) continue;
+        return Refused(errno, call);
     }
-
-    const int fd = OpenRestarting(
-        target.path.c_str(), (writable ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return Refused(errno, call);
-    const DosError opened = CheckOpened(fd, writable, call);
-    if (opened == DosError::None) handle = fd;
-    return opened;
 }
 
 DosError CreateOrEmpty(std::string_view dosPath, Handle& handle) {
     handle = -1;
     for (int attempt = 0; attempt < CreateAttempts; ++attempt) {
-        const DosError error = WalkDosPath(dosPath, LastLink::Keep, target);
+        const DosError error = Resolve(dosPath, LastLink::Keep);
         if (error != DosError::None) return error;
-        if (!target.exists) {
+        if (!entry.exists) {
             if (createNothing) return CheckNewFile(handle);
             // O_EXCL: the file made here is a new one, never one a link points at.
-            const int fd = OpenRestarting(target.path.c_str(),
+            const int fd = OpenRestarting(entry.folder, entry.name,
                                           O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
             if (fd >= 0) return FinishNewFile(fd, handle);
             if (errno == EEXIST) continue;
+            if (OutOfHandles(errno) && GiveUpHeldHandles()) continue;
             return Refused(errno, HostCall::Create);
         }
         // Never through a link, so a link planted in a shared folder cannot aim the output
         // elsewhere; never over a directory, device, FIFO or socket, nor a read-only file.
-        if (!S_ISREG(target.status.st_mode) || IsReadOnly(target.status)) {
-            return RefusedByRule(target.status, true);
+        if (!S_ISREG(entry.status.st_mode) || IsReadOnly(entry.status)) {
+            return RefusedKind(entry.status.st_mode);
         }
-        // The file is cut only once the open shows it is still a plain, writable file.
-        const int fd = OpenRestarting(target.path.c_str(),
-                                      O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        // The file is cut only once it is open and still a plain, writable file.
+        bool refused = false;
+        const int fd = OpenPlainFile(O_WRONLY, false, true, refused);
+        if (refused) return RefusedKind(refusedMode);
         if (fd >= 0) return FinishExistingFile(fd, handle);
         if (errno == ENOENT) continue;
+        if (OutOfHandles(errno) && GiveUpHeldHandles()) continue;
         return Refused(errno, HostCall::Create);
     }
-    notes::NoteRefusal(target.path, "it kept being made and removed by another program");
-    return DosError::AccessDenied;
+    return RefusedBecause("it kept being made and removed by another program");
 }
 
 void CreateAndWriteNothing() {

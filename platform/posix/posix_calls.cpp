@@ -5,10 +5,20 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+
+#if defined(__linux__)
+#include <sys/inotify.h>
+#endif
+
 namespace posix {
 
 int SystemOpen(const char* path, int flags, mode_t mode) {
     return open(path, flags, mode);
+}
+
+int SystemOpenAt(int at, const char* path, int flags, mode_t mode) {
+    return openat(at, path, flags, mode);
 }
 
 ssize_t SystemRead(int fd, void* buffer, std::size_t count) {
@@ -26,5 +36,33 @@ int SystemClose(int fd) {
 int SystemFstat(int fd, struct stat* status) {
     return fstat(fd, status);
 }
+
+int SystemFstatAt(int at, const char* path, struct stat* status, int flags) {
+    return fstatat(at, path, status, flags);
+}
+
+dirent* SystemReadDir(DIR* folder) {
+    return readdir(folder);
+}
+
+#if defined(__linux__)
+int SystemNoticesOpen(int flags) {
+    return inotify_init1(flags);
+}
+
+int SystemNoticeWatch(int notices, const char* path, std::uint32_t mask) {
+    return inotify_add_watch(notices, path, mask);
+}
+#else
+int SystemNoticesOpen(int) {
+    errno = ENOSYS;
+    return -1;
+}
+
+int SystemNoticeWatch(int, const char*, std::uint32_t) {
+    errno = ENOSYS;
+    return -1;
+}
+#endif
 
 }  // namespace posix

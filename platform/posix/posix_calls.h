@@ -2,18 +2,27 @@
 // can link failing ones in their place; the program's own build calls the system directly.
 #pragma once
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 
 namespace posix {
 
 // Each returns what the system call returns and leaves errno as it does; none retries.
 int SystemOpen(const char* path, int flags, mode_t mode);
+int SystemOpenAt(int at, const char* path, int flags, mode_t mode);
 ssize_t SystemRead(int fd, void* buffer, std::size_t count);
 ssize_t SystemWrite(int fd, const void* buffer, std::size_t count);
 int SystemClose(int fd);
 int SystemFstat(int fd, struct stat* status);
+int SystemFstatAt(int at, const char* path, struct stat* status, int flags);
+// readdir: null at the end (errno left alone) or on failure (errno set).
+dirent* SystemReadDir(DIR* folder);
+// inotify_init1 and inotify_add_watch; -1 with ENOSYS where the host has no change notices.
+int SystemNoticesOpen(int flags);
+int SystemNoticeWatch(int notices, const char* path, std::uint32_t mask);
 
 }  // namespace posix

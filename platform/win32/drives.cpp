@@ -47,7 +47,7 @@ std::uint8_t CurrentDrive() {
     return DriveNumber(buffer[0]);
 }
 
-bool CurrentDirectory(std::uint8_t drive, ShortText& directory) {
+bool CurrentDirectoryOf(std::uint8_t drive, ShortText& directory) {
     if (!DriveExists(drive)) return false;
     // "X:" alone is the drive's current directory, as the system keeps it for every drive.
     const char relative[] = {static_cast<char>('A' + drive), ':', '\0'};

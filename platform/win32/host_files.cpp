@@ -158,6 +158,16 @@ DosError LookUpAttributes(std::string_view dosPath, std::uint8_t& attributes) {
     return DosError::None;
 }
 
+bool NamesFile(std::string_view dosPath) {
+    std::uint8_t attributes = 0;
+    if (LookUpAttributes(dosPath, attributes) != DosError::None) return false;
+    return (attributes & (AttrDirectory | AttrVolumeLabel)) == 0;
+}
+
+// The system answers each query afresh; a search needs nothing more.
+void BeginFileSearch() {}
+void EndFileSearch() {}
+
 DosError OpenExisting(std::string_view dosPath, Access access, Handle& handle) {
     handle = -1;
     const std::string path = SystemPath(dosPath);

@@ -117,14 +117,14 @@ TEST(Drives, MappingsAndCurrentDriveFollowTheEnvironmentAndWorkingFolder) {
         EXPECT_EQ(MappedLetters(), row.mapped);
         EXPECT_EQ(platform::CurrentDrive(), row.currentDrive - 'A');
         ShortText directory;
-        EXPECT_TRUE(platform::CurrentDirectory(static_cast<std::uint8_t>(row.currentDrive - 'A'),
-                                               directory));
+        EXPECT_TRUE(platform::CurrentDirectoryOf(static_cast<std::uint8_t>(row.currentDrive - 'A'),
+                                                 directory));
         EXPECT_EQ(directory.View(), row.currentDirectory);
         for (std::uint8_t drive = 0; drive < platform::DriveCount; ++drive) {
             if (drive == row.currentDrive - 'A') continue;
             ShortText other("not touched");
             const bool mapped = platform::DriveFolder(drive) != nullptr;
-            EXPECT_EQ(platform::CurrentDirectory(drive, other), mapped) << char('A' + drive);
+            EXPECT_EQ(platform::CurrentDirectoryOf(drive, other), mapped) << char('A' + drive);
             if (mapped) {
                 EXPECT_EQ(other.View(), "") << "other drives stay at their root";
             }
@@ -137,7 +137,7 @@ TEST(Drives, NoDriveAtAllLeavesEveryDirectoryUnknown) {
     const DriveSetup setup({{"DOSDRIVE_C", "relative"}, {"DOSDRIVE_Z", ""}}, tree.Root());
     EXPECT_EQ(MappedLetters(), "");
     ShortText directory;
-    EXPECT_FALSE(platform::CurrentDirectory(platform::CurrentDrive(), directory));
+    EXPECT_FALSE(platform::CurrentDirectoryOf(platform::CurrentDrive(), directory));
     std::uint8_t attributes = 0;
     EXPECT_EQ(platform::LookUpAttributes("\\", attributes), DosError::PathNotFound);
 }
@@ -150,10 +150,17 @@ TEST(Drives, CurrentDirectoryBeyondWhatDosCanSpellCannotBeHad) {
     const DriveSetup setup({{"DOSDRIVE_C", tree.Path("c")}}, tree.Path(deep));
     EXPECT_EQ(platform::CurrentDrive(), 2);
     ShortText directory;
-    EXPECT_FALSE(platform::CurrentDirectory(2, directory));
-    // The walk still knows where it is: relative names reach the working folder.
+    EXPECT_FALSE(platform::CurrentDirectoryOf(2, directory));
+    // A relative name there is not found, as ExpandPath could not spell where it lies: the file
+    // found is always the file opened. Names from the root still reach the working folder.
     tree.WriteFile(deep + "/here.txt", "deep");
-    EXPECT_EQ(platform_testing::ReadDosFile("HERE.TXT"), "deep");
+    EXPECT_EQ(platform_testing::ReadDosFile("HERE.TXT"), "<error 3>");
+    std::uint8_t attributes = 0;
+    EXPECT_EQ(platform::LookUpAttributes("HERE.TXT", attributes), DosError::PathNotFound);
+    EXPECT_EQ(
+        platform_testing::ReadDosFile("\\" + std::string(100, 'A') + "\\" + std::string(100, 'B') +
+                                      "\\" + std::string(100, 'C') + "\\HERE.TXT"),
+        "deep");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "platform/posix/drives.h"
+#include "platform/posix/path_resolver.h"
 
 extern char** environ;
 
@@ -47,6 +48,7 @@ DriveSetup::DriveSetup(const std::map<std::string, std::string>& variables,
         throw std::runtime_error("cannot enter " + workingFolder);
     }
     platform::ResetDrivesForTesting();
+    platform::ResetResolverForTesting(true);
 }
 
 DriveSetup::~DriveSetup() {
@@ -56,6 +58,7 @@ DriveSetup::~DriveSetup() {
         std::abort();  // every later test would run in a folder about to be removed
     }
     platform::ResetDrivesForTesting();
+    platform::ResetResolverForTesting(true);
 }
 
 int RunInChild(const std::function<int()>& body) {

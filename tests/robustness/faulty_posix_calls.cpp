@@ -3,14 +3,20 @@
 //
 //   ZORBU_FAULT=service:suffix:when:error
 //
-// service: open, read, write, close or fstat. suffix: the end of the host path (as opened) of
-// the file that fails. when: for read and write the byte offset of the bad spot: the call
-// that reaches it transfers the bytes before it (a short count, as a kernel does when an error
-// follows data) and the call that starts there fails; for open, close and fstat, the count of
-// that call on that file, from 1. error: an errno name (EIO, EROFS, ...) or number. The fault
-// strikes once: a call that the program restarts (EINTR) then succeeds. A close that fails
-// still releases the descriptor, as close(2) does.
+// service: open, read, write, close or fstat on a file; the lookup's own calls: openat (a
+// folder handle or a folder opened for reading), fstatat, readdir (the entries of a folder),
+// inotify_init and inotify_add_watch. suffix: the end of the host path of the file or folder
+// that fails (a handle's path as the host tells it; any path for inotify_init). when: for
+// read and write the byte offset of the bad spot: the call that reaches it transfers the
+// bytes before it (a short count, as a kernel does when an error follows data) and the call
+// that starts there fails; for the others, the count of that call on that file, from 1, and
+// with a '+' after it every later one too. error: an errno name (EIO, EROFS, ...) or number.
+// Without '+' the fault strikes once: a call that the program restarts (EINTR) then succeeds.
+// A close that fails still releases the descriptor, as close(2) does. ",without-notices" after
+// the fault runs as on a host without change notices, where the walk asks each name's status.
 #include <fcntl.h>
+#include <limits.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,7 +30,19 @@
 
 namespace {
 
-enum class Service { None, Open, Read, Write, Close, Fstat };
+enum class Service {
+    None,
+    Open,
+    Read,
+    Write,
+    Close,
+    Fstat,
+    OpenAt,
+    FstatAt,
+    ReadDir,
+    NoticesOpen,
+    NoticeWatch,
+};
 
 struct Fault {
     bool loaded = false;
@@ -33,7 +51,9 @@ struct Fault {
     long long when = 0;
     int error = 0;
     bool struck = false;
-    long long calls = 0;  // open, close or fstat calls on the file so far
+    bool lasting = false;         // every call from the counted one on fails
+    bool withoutNotices = false;  // as on a host that gives no change notices
+    long long calls = 0;          // open, close or fstat calls on the file so far
 };
 
 Fault fault;
@@ -94,6 +114,11 @@ Service ParseService(std::string_view text) {
     if (text == "write") return Service::Write;
     if (text == "close") return Service::Close;
     if (text == "fstat") return Service::Fstat;
+    if (text == "openat") return Service::OpenAt;
+    if (text == "fstatat") return Service::FstatAt;
+    if (text == "readdir") return Service::ReadDir;
+    if (text == "inotify_init") return Service::NoticesOpen;
+    if (text == "inotify_add_watch") return Service::NoticeWatch;
     Misused("names an unknown service");
 }
 
@@ -103,6 +128,12 @@ const Fault& Loaded() {
     const char* value = std::getenv("ZORBU_FAULT");
     if (value == nullptr || *value == '\0') return fault;
     std::string_view text(value);
+    constexpr std::string_view WithoutNotices = ",without-notices";
+    if (text.size() > WithoutNotices.size() &&
+        text.substr(text.size() - WithoutNotices.size()) == WithoutNotices) {
+        fault.withoutNotices = true;
+        text.remove_suffix(WithoutNotices.size());
+    }
     std::string_view parts[4];
     for (int i = 0; i < 3; ++i) {
         const std::size_t colon = text.find(':');
@@ -114,12 +145,12 @@ const Fault& Loaded() {
     fault.service = ParseService(parts[0]);
     fault.suffix = parts[1];
     fault.when = std::atoll(std::string(parts[2]).c_str());
+    fault.lasting = !parts[2].empty() && parts[2].back() == '+';
     fault.error = ParseError(parts[3]);
     return fault;
 }
 
-bool IsChosenPath(const char* path) {
-    const std::string_view name(path);
+bool IsChosenPath(std::string_view name) {
     const std::string& suffix = Loaded().suffix;
     return Loaded().service != Service::None && name.size() >= suffix.size() &&
            name.substr(name.size() - suffix.size()) == suffix;
@@ -129,11 +160,54 @@ bool IsTracked(int fd) {
     return fd >= 0 && fd < TrackedLimit && tracked[fd];
 }
 
-// The nth call of the chosen service on the chosen file.
+// The nth call of the chosen service on the chosen file (and each later one, when lasting).
 bool CountedCallStrikes(Service service, bool onChosenFile) {
-    if (fault.struck || !onChosenFile || Loaded().service != service) return false;
+    if (!onChosenFile || Loaded().service != service) return false;
+    if (fault.struck) return fault.lasting;
     if (++fault.calls != fault.when) return false;
     fault.struck = true;
+    return true;
+}
+
+// The host path a descriptor stands for, as the host tells it.
+std::string PathOf(int fd) {
+    char link[64];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    char target[PATH_MAX];
+    const ssize_t length = readlink(link, target, sizeof target - 1);
+    return length < 0 ? std::string() : std::string(target, static_cast<std::size_t>(length));
+}
+
+// The path opened: a reopen through /proc stands for the file it reopens, a name under a
+// handle for the handle's path and that name.
+std::string FullPath(int at, const char* path) {
+    const std::string_view name(path);
+    constexpr std::string_view Reopen = "/proc/self/fd/";
+    if (name.substr(0, Reopen.size()) == Reopen) {
+        return PathOf(std::atoi(std::string(name.substr(Reopen.size())).c_str()));
+    }
+    if (!name.empty() && name.front() == '/') return std::string(name);
+    std::string folder;
+    if (at == AT_FDCWD) {
+        char working[PATH_MAX];
+        folder = getcwd(working, sizeof working) != nullptr ? working : "";
+    } else {
+        folder = PathOf(at);
+    }
+    const std::string full = name == "." ? folder : folder + "/" + std::string(name);
+    // A reopen through a handle on /proc/self/fd names the file by its descriptor.
+    constexpr std::string_view Proc = "/proc/";
+    if (full.substr(0, Proc.size()) == Proc) {
+        char target[PATH_MAX];
+        const ssize_t length = readlink(full.c_str(), target, sizeof target - 1);
+        if (length > 0) return std::string(target, static_cast<std::size_t>(length));
+    }
+    return full;
+}
+
+bool Strikes(Service service, bool onChosenFile) {
+    if (!CountedCallStrikes(service, onChosenFile)) return false;
+    errno = fault.error;
     return true;
 }
 
@@ -157,7 +231,7 @@ std::size_t BytesBeforeBadSpot(Service service, int fd, std::size_t count, bool&
 namespace posix {
 
 int SystemOpen(const char* path, int flags, mode_t mode) {
-    const bool chosen = IsChosenPath(path);
+    const bool chosen = Loaded().service != Service::None && IsChosenPath(FullPath(AT_FDCWD, path));
     if (CountedCallStrikes(Service::Open, chosen)) {
         errno = fault.error;
         return -1;
@@ -196,6 +270,43 @@ int SystemClose(int fd) {
         return -1;
     }
     return result;
+}
+
+int SystemOpenAt(int at, const char* path, int flags, mode_t mode) {
+    const bool chosen = Loaded().service != Service::None && IsChosenPath(FullPath(at, path));
+    // A folder's handle is the lookup's; a file's, even one that only names it, the file's.
+    const Service service = (flags & O_DIRECTORY) != 0 ? Service::OpenAt : Service::Open;
+    if (Strikes(service, chosen)) return -1;
+    const int fd = openat(at, path, flags, mode);
+    if (fd >= 0 && fd < TrackedLimit) tracked[fd] = chosen;
+    return fd;
+}
+
+int SystemFstatAt(int at, const char* path, struct stat* status, int flags) {
+    const bool chosen = Loaded().service == Service::FstatAt && IsChosenPath(FullPath(at, path));
+    if (Strikes(Service::FstatAt, chosen)) return -1;
+    return fstatat(at, path, status, flags);
+}
+
+dirent* SystemReadDir(DIR* folder) {
+    const bool chosen = Loaded().service == Service::ReadDir && IsChosenPath(PathOf(dirfd(folder)));
+    if (Strikes(Service::ReadDir, chosen)) return nullptr;
+    return readdir(folder);
+}
+
+int SystemNoticesOpen(int flags) {
+    if (Loaded().withoutNotices) {
+        errno = ENOSYS;
+        return -1;
+    }
+    if (Strikes(Service::NoticesOpen, true)) return -1;
+    return inotify_init1(flags);
+}
+
+int SystemNoticeWatch(int notices, const char* path, std::uint32_t mask) {
+    const bool chosen = Loaded().service == Service::NoticeWatch && IsChosenPath(path);
+    if (Strikes(Service::NoticeWatch, chosen)) return -1;
+    return inotify_add_watch(notices, path, mask);
 }
 
 int SystemFstat(int fd, struct stat* status) {

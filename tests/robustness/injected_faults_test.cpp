@@ -73,6 +73,8 @@ std::vector<FaultRow> FaultRows() {
     const std::size_t lastBlock = fullSize / BlockSize * BlockSize;
     const std::size_t record300 = 300 * RecordSize + FileNameOffset;
     const std::string games = std::to_string(record300);
+    const std::string extrasOnly = full.substr(0, ExtraBytes);
+    const std::string withoutGames = extrasOnly + "EDIT.EXE\r\nLIST.COM\r\nZIP.EXE\r\n";
     return {
         {"read:syspaths.cfg:0:EIO", 161, false, "", "SYSPATHS.CFG unreadable: nothing created"},
         {"read:ZORBU.TXT:0:EIO", 161, true, "", "ZORBU.TXT unreadable from its first byte"},
@@ -86,8 +88,26 @@ std::vector<FaultRow> FaultRows() {
          "ZORBU.CFG's second line unreadable: GAMES was copied"},
         {"read:ZORBU.TXT:0:EINTR", 0, true, full, "an interrupted read is restarted"},
         {"open:FREEDL.TXT:1:EROFS", 150, false, "", "read-only file system at the create"},
-        {"open:ZORBU.CFG:1:EMFILE", 4, true, WholeBlocksOf(ExtraBytes), "no free descriptor"},
-        {"open:ZORBU.CFG:1:ENFILE", 4, true, WholeBlocksOf(ExtraBytes), "the system's table full"},
+        {"open:ZORBU.CFG:1+:EMFILE", 4, true, WholeBlocksOf(ExtraBytes), "no free descriptor"},
+        {"open:ZORBU.CFG:1+:ENFILE", 4, true, WholeBlocksOf(ExtraBytes), "the system's table full"},
+        {"open:ZORBU.CFG:1:EMFILE", 0, true, full,
+         "the kept folder handles are given up, and the open made again finds one"},
+        {"openat:data:1+:EIO", 0, true, extrasOnly,
+         "no handle on the data folder: a device error, so no database is found"},
+        {"fstatat:GAMES.DAT:1+:EIO,without-notices", 0, true, withoutGames,
+         "GAMES.DAT's status cannot be had: a device error, so it is not found"},
+        {"openat:data:1+:EIO,without-notices", 0, true, extrasOnly,
+         "no handle on the data folder, without notices too"},
+        {"readdir:bbs:1+:EIO,without-notices", 0, false, "",
+         "the working folder's entries cannot be read, without notices too"},
+        {"readdir:data:1+:EIO", 0, true, full,
+         "the data folder's entries cannot be read: names spelled as on disk are found"},
+        {"readdir:bbs:1+:EIO", 0, false, "",
+         "the working folder's entries cannot be read: syspaths.cfg is not found"},
+        {"inotify_init::1+:EMFILE", 0, true, full, "no change notices: folder times serve"},
+        {"close:GAMES.DAT:1:EIO", 0, true, full,
+         "the handle that only names the database fails to close: nothing was read through it"},
+        {"inotify_add_watch:data:1+:ENOSPC", 0, true, full, "the watch limit reached"},
         {"open:GAMES.DAT:1:ENOMEDIUM", 152, true, WholeBlocksOf(ExtraBytes), "no medium"},
         {"open:GAMES.DAT:1:ENXIO", 152, true, WholeBlocksOf(ExtraBytes), "no such device"},
         {"open:GAMES.DAT:1:EROFS", 5, true, WholeBlocksOf(ExtraBytes),
@@ -181,7 +201,21 @@ TEST(InjectedFaults, EachHostFailureEndsWithItsNumberAndLeavesWholeBlocks) {
         EXPECT_EQ(result.exitStatus, row.status);
         if (row.status == 0) {
             EXPECT_EQ(result.standardOutput, "");
-            EXPECT_EQ(result.standardError, "");
+            // A folder that could not be read is told in a warning, with the host's reason;
+            // any other fault a run gets past leaves nothing to tell.
+            const std::string call = row.fault.substr(0, row.fault.find(':'));
+            const std::string target = row.fault.substr(call.size() + 1);
+            const bool folderRead =
+                (call == "openat" || call == "readdir") &&
+                target.substr(0, target.find(':')).find('.') == std::string::npos;
+            if (folderRead) {
+                EXPECT_NE(result.standardError.find("warning: "), std::string::npos)
+                    << result.standardError;
+                EXPECT_NE(result.standardError.find(std::strerror(EIO)), std::string::npos)
+                    << result.standardError;
+            } else {
+                EXPECT_EQ(result.standardError, "");
+            }
         } else {
             EXPECT_TRUE(IsStopLine(result.standardOutput, row.status)) << result.standardOutput;
             ExpectReason(result.standardError, row);
@@ -219,6 +253,7 @@ TEST(InjectedFaults, AStopInATerminalPutsItsSettingsBack) {
     const FaultRow rows[] = {
         {"write:FREEDL.TXT:256:EIO", 160, true, FullList().substr(0, 256), "during the run"},
         {"close:FREEDL.TXT:1:EIO", 160, true, FullList(), "at the very end"},
+        {"read:GAMES.DAT:0:ENOMEM", 8, true, WholeBlocksOf(ExtraBytes), "no memory, mid-run"},
     };
     for (const FaultRow& row : rows) {
         SCOPED_TRACE(row.fault);

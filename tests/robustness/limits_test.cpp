@@ -11,7 +11,6 @@
 
 #include "tests/support/board_tree.h"
 #include "tests/support/run_program.h"
-#include "tests/support/tmux_session.h"
 #include "tests/support/tree_snapshot.h"
 
 namespace {
@@ -165,15 +164,14 @@ long MeasureBaseline(const BoardTree& board) {
 
 }  // namespace
 
-// A failed allocation is a stop like any other: 8, the stop line, the terminal put back and
-// FREEDL.TXT holding the whole blocks written before it, where it used to abort the program.
-// The allocation met is the folder listing's (its names and entries growing as the crowded
-// folder is read).
-TEST(Limits, AnAddressSpaceTooSmallForAFoldersListingStopsWith8) {
+// A kept listing is a help, never a need: where the address space is too small for a crowded
+// folder's listing, the folder is scanned instead and the run writes its whole list. (A failed
+// allocation the run needs is a stop with 8: the allocation tests and the injected faults show
+// it, since no allocation of the run grows with its input.)
+TEST(Limits, AListingWithoutMemoryGivesWayToAScanOfItsFolder) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizers reserve address space of their own";
 #endif
-    if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
     BoardTree small;
     WriteCrowdedHost(small, 0);
     const long limit = MeasureBaseline(small) + Headroom;
@@ -181,45 +179,9 @@ TEST(Limits, AnAddressSpaceTooSmallForAFoldersListingStopsWith8) {
 
     BoardTree crowded;
     WriteCrowdedHost(crowded, CrowdCount);
-    ExpectEnd(RunUnderAddressLimit(crowded, {}), 0);
     const std::string full = ExtraNames() + "CHESS.ZIP\r\n";
-    ASSERT_TRUE(ReadHostFile(crowded.Path("BBS/TEXT/FREEDL.TXT")) == full);
-    ExpectEnd(RunUnderAddressLimit(crowded, limit), 8);
-    EXPECT_TRUE(ReadHostFile(crowded.Path("BBS/TEXT/FREEDL.TXT")) == full.substr(0, 768))
-        << "ZORBU.TXT's six whole blocks";
-
-    // The same stop in a real terminal puts its settings and colours back.
-    constexpr const char* Wrapper =
-        "cd \"$1\" || exit 99\n"
-        "stty -g >\"$STATE/stty-before\"\n"
-        "(ulimit -v \"$3\" && exec \"$2\") >\"$STATE/stdout\" 2>\"$STATE/stderr\"\n"
-        "status=$?\n"
-        "stty -g >\"$STATE/stty-after\"\n"
-        "printf next\n"
-        "echo $status >\"$STATE/status.part\" && mv \"$STATE/status.part\" \"$STATE/status\"\n";
-    TempTree state;
-    PaneRun pane;
-    pane.environment = crowded.Environment();
-    pane.environment["TERM"] = "screen";
-    pane.environment["STATE"] = state.Root();
-    pane.command = {"/bin/sh",
-                    "-c",
-                    Wrapper,
-                    "wrapper",
-                    crowded.Path("BBS"),
-                    ZorbuBinary(),
-                    std::to_string(limit / 1024)};
-    TmuxSession session(pane);
-    ASSERT_TRUE(session.WaitUntil([&] { return HostFileExists(state.Path("status")); }))
-        << session.Dump();
-    EXPECT_EQ(std::stoi(ReadHostFile(state.Path("status"))), 8) << session.Dump();
-    EXPECT_TRUE(IsStopLine(ReadHostFile(state.Path("stdout")), 8))
-        << ReadHostFile(state.Path("stdout"));
-    EXPECT_EQ(ReadHostFile(state.Path("stderr")).rfind("zorbu: error 8 (insufficient memory)", 0),
-              0u)
-        << ReadHostFile(state.Path("stderr"));
-    EXPECT_EQ(ReadHostFile(state.Path("stty-after")), ReadHostFile(state.Path("stty-before")))
-        << "the terminal's settings are not back";
-    const std::string picture = session.CaptureEscaped();
-    EXPECT_NE(picture.find("\x1b[39m\x1b[49mnext"), std::string::npos) << picture;
+    const ProgramResult limited = RunUnderAddressLimit(crowded, limit);
+    ExpectEnd(limited, 0);
+    EXPECT_EQ(limited.standardError, "");
+    EXPECT_TRUE(ReadHostFile(crowded.Path("BBS/TEXT/FREEDL.TXT")) == full);
 }

@@ -16,7 +16,7 @@ std::uint8_t DriveOf(const std::string& path) {
 
 std::string Directory(std::uint8_t drive) {
     ShortText directory("untouched");
-    if (!platform::CurrentDirectory(drive, directory)) return "(none)";
+    if (!platform::CurrentDirectoryOf(drive, directory)) return "(none)";
     return std::string(directory.View());
 }
 

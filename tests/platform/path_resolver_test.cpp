@@ -1,4 +1,4 @@
-// The DOS path walk: drive letters, separators, "." and "..", names matched without regard to
+// The path resolver: drive letters, separators, "." and "..", names matched without regard to
 // the case of a to z, invalid names, and where a path fails with 2 or with 3.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/host_services.h"
+#include "platform/posix/path_resolver.h"
 #include "tests/platform/host_setup.h"
 #include "tests/support/temp_tree.h"
 
@@ -26,9 +27,9 @@ std::string DosForm(std::string text) {
 
 // C: and D: in a temporary tree, host names in lower case unless a case says otherwise, and
 // the working folder at C:\BBS. Z: maps the host root, as no drive does.
-class DosPathWalk : public testing::Test {
+class PathResolver : public testing::Test {
   protected:
-    DosPathWalk() {
+    PathResolver() {
         tree.WriteFile("c/bbs/data/games.dat", "games");
         tree.WriteFile("c/bbs/data/wild*.dat", "a host name DOS cannot spell");
         tree.WriteFile("c/mix/Readme.txt", "Readme.txt");
@@ -53,7 +54,7 @@ struct WalkRow {
     const char* comment;
 };
 
-TEST_F(DosPathWalk, PathsOpenTheFilesTheyNameOrFailWithTheirNumber) {
+TEST_F(PathResolver, PathsOpenTheFilesTheyNameOrFailWithTheirNumber) {
     const std::string ninety = R"(C:\LONG\)" + std::string(82, 'X');
     ASSERT_EQ(ninety.size(), 90u);
     const WalkRow rows[] = {
@@ -63,6 +64,9 @@ TEST_F(DosPathWalk, PathsOpenTheFilesTheyNameOrFailWithTheirNumber) {
         {R"(C:\\BBS\\\DATA\GAMES.DAT)", "games", "doubled separators passed over"},
         {R"(C:\..\..\BBS\.\DATA\..\DATA\GAMES.DAT)", "games", ".. at the root stays there"},
         {R"(C:\..\C\BBS\DATA\GAMES.DAT)", "<error 3>", "never above the drive's folder"},
+        {R"(C:\BBS.\DATA\GAMES.DAT)", "games", "a trailing dot dropped, as DOS drops it"},
+        {R"(C:\BBS \DATA\GAMES.DAT. )", "games", "trailing blanks and dots dropped"},
+        {R"(C:\BBS\...\GAMES.DAT)", "<error 3>", "a name of dots only"},
         {R"(DATA\GAMES.DAT)", "games", "relative to the current directory"},
         {R"(..\BBS\DATA\GAMES.DAT)", "games", ".. leaves the current directory"},
         {R"(C:DATA\GAMES.DAT)", "games", "drive given, path relative"},
@@ -117,7 +121,7 @@ struct AttributeRow {
     const char* comment;
 };
 
-TEST_F(DosPathWalk, AttributesTellDirectoriesReadOnlyFilesAndMissingOnes) {
+TEST_F(PathResolver, AttributesTellDirectoriesReadOnlyFilesAndMissingOnes) {
     tree.WriteFile("c/bbs/locked.dat", "locked");
     tree.MakeReadOnly("c/bbs/locked.dat");
     ASSERT_EQ(mkfifo(tree.Path("c/bbs/pipe").c_str(), 0644), 0);
@@ -146,6 +150,92 @@ TEST_F(DosPathWalk, AttributesTellDirectoriesReadOnlyFilesAndMissingOnes) {
             EXPECT_EQ(attributes, row.attributes);
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// What a failed lookup keeps for the operator: how far it went on the host, and what it missed.
+TEST_F(PathResolver, AFailedLookupKeepsWhereItStoppedAndWhatWasMissing) {
+    struct FailureRow {
+        std::string path;
+        std::string hostFolder;  // relative to the tree
+        std::string component;
+        bool componentIsFolder;
+        const char* comment;
+    };
+    const FailureRow rows[] = {
+        {R"(C:\BBS\NOPE\GAMES.DAT)", "c/bbs", "NOPE", true, "a folder missing"},
+        {R"(C:\BBS\DATA\NOPE.DAT)", "c/bbs/data", "NOPE.DAT", false, "the last one missing"},
+        {R"(C:\BBS\DATA\GAMES.DAT\X)", "c/bbs/data", "GAMES.DAT", true, "a file as a folder"},
+    };
+    for (const FailureRow& row : rows) {
+        SCOPED_TRACE(row.comment);
+        platform::ResolvedEntry entry;
+        platform::ResolveDosPath(row.path, platform::LastLink::Follow, entry);
+        const platform::LookupFailure& failure = platform::LastLookupFailure();
+        EXPECT_TRUE(failure.failed);
+        EXPECT_EQ(failure.dosPath, row.path);
+        EXPECT_EQ(failure.drive, 2);
+        EXPECT_EQ(failure.driveFolder, tree.Path("c"));
+        EXPECT_EQ(failure.hostFolder, tree.Path(row.hostFolder));
+        EXPECT_EQ(failure.component, row.component);
+        EXPECT_EQ(failure.componentIsFolder, row.componentIsFolder);
+        EXPECT_EQ(failure.hostError, 0);
+    }
+    platform::ResolvedEntry entry;
+    platform::ResolveDosPath(R"(E:\X)", platform::LastLink::Follow, entry);
+    EXPECT_FALSE(platform::LastLookupFailure().driveMapped);
+    platform::ResolveDosPath(R"(C:\A*)", platform::LastLink::Follow, entry);
+    EXPECT_TRUE(platform::LastLookupFailure().invalidName);
+    platform::ResolveDosPath(R"(C:\BBS\DATA\GAMES.DAT)", platform::LastLink::Follow, entry);
+    EXPECT_FALSE(platform::LastLookupFailure().failed);
+
+    // An open refused for what the entry is keeps what it was.
+    ASSERT_EQ(mkfifo(tree.Path("c/bbs/data/pipe.dat").c_str(), 0644), 0);
+    platform::Handle handle = -1;
+    EXPECT_EQ(platform::OpenExisting(R"(C:\BBS\DATA\PIPE.DAT)", platform::Access::Read, handle),
+              DosError::AccessDenied);
+    EXPECT_TRUE(platform::LastLookupFailure().failed);
+    EXPECT_TRUE(S_ISFIFO(platform::LastLookupFailure().refusedMode));
+    EXPECT_EQ(platform::LastLookupFailure().component, "PIPE.DAT");
+    EXPECT_EQ(platform::LastLookupFailure().hostFolder, tree.Path("c/bbs/data"));
+}
+
+TEST_F(PathResolver, AFolderThatCannotBeListedIsToldAndNamesSpelledAsOnDiskStillFound) {
+    // Searchable but not readable by others: a user who is not its owner can open a name
+    // spelled as on disk, and cannot list the folder to match one in another case.
+    ASSERT_EQ(chmod(tree.Root().c_str(), 0755), 0);
+    ASSERT_EQ(chmod(tree.Path("c/bbs/data").c_str(), 0711), 0);
+    const int status = platform_testing::RunInChild([this] {
+        if (geteuid() == 0 && setuid(65534) != 0) return 10;
+        platform::ResetResolverForTesting(true);
+        std::uint8_t attributes = 0;
+        if (platform::LookUpAttributes(R"(C:\BBS\DATA\games.dat)", attributes) != DosError::None) {
+            return 1;
+        }
+        if (platform::LookUpAttributes(R"(C:\BBS\DATA\GAMES.DAT)", attributes) == DosError::None) {
+            return 2;
+        }
+        const platform::LookupFailure& failure = platform::LastLookupFailure();
+        if (failure.unlistedFolder != tree.Path("c/bbs/data")) return 3;
+        return failure.listingError == EACCES ? 0 : 4;
+    });
+    chmod(tree.Path("c/bbs/data").c_str(), 0755);
+    EXPECT_EQ(status, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PathResolver, ANameCreatedWithATrailingDotIsCreatedWithout) {
+    platform::Handle handle = -1;
+    ASSERT_EQ(platform::CreateOrEmpty(R"(C:\BBS\DATA\NEW.TXT.)", handle), DosError::None);
+    platform::Close(handle);
+    EXPECT_TRUE(testing_support::HostFileExists(tree.Path("c/bbs/data/NEW.TXT")));
+    EXPECT_FALSE(testing_support::HostFileExists(tree.Path("c/bbs/data/NEW.TXT.")));
 }
 
 }  // namespace

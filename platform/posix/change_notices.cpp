@@ -1,0 +1,185 @@
+// Change notices for folders on Linux: one inotify descriptor, non-blocking, and
+// /proc/self/mountinfo, whose poll reports any mount made or removed in the namespace. Both
+// are asked with one poll per lookup. Other hosts have none, and their folders are checked by
+// their times.
+#include "platform/posix/change_notices.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/posix/posix_calls.h"
+
+#if defined(__linux__)
+#include <linux/magic.h>
+#include <sys/inotify.h>
+#include <sys/vfs.h>
+#endif
+
+namespace platform {
+
+namespace {
+
+enum class State { Unopened, Open, Unavailable };
+
+State state = State::Unopened;
+int notices = -1;
+int mounts = -1;
+bool disabledForTesting = false;
+
+void CloseBoth() {
+    if (notices >= 0) posix::SystemClose(notices);
+    if (mounts >= 0) posix::SystemClose(mounts);
+    notices = -1;
+    mounts = -1;
+}
+
+#if defined(__linux__)
+
+// Entries made, removed or renamed, and the folder itself removed or renamed. No link is
+// followed, and no event comes for a file unlinked while open.
+constexpr std::uint32_t FolderEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
+                                       IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW |
+                                       IN_EXCL_UNLINK;
+constexpr std::uint32_t GoneEvents = IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT;
+
+void Open() {
+    state = State::Unavailable;
+    if (disabledForTesting) return;
+    notices = posix::SystemNoticesOpen(IN_NONBLOCK | IN_CLOEXEC);
+    if (notices < 0) return;
+    // Without the mount table a bind mount over a watched folder would go unseen.
+    do {
+        mounts = posix::SystemOpen("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC, 0);
+    } while (mounts < 0 && errno == EINTR);
+    if (mounts < 0) {
+        CloseBoth();
+        return;
+    }
+    state = State::Open;
+}
+
+#endif
+
+}  // namespace
+
+bool NoticesAvailable() {
+#if defined(__linux__)
+    if (state == State::Unopened) Open();
+#endif
+    return state == State::Open;
+}
+
+#if defined(__linux__)
+
+int WatchFolder(const char* path, bool children) {
+    if (!NoticesAvailable()) return -1;
+    const std::uint32_t mask = FolderEvents | IN_MASK_CREATE | (children ? IN_ATTRIB : 0u);
+    return posix::SystemNoticeWatch(notices, path, mask);
+}
+
+bool WatchHoldsFolder(int fd, int watch, bool entryAttributes) {
+    if (!NoticesAvailable()) return false;
+    char path[48];
+    std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+    // The handle's own link is followed here: it leads to the very folder held. Added to a
+    // watch already there, the same events change nothing, and its number comes back.
+    const std::uint32_t mask = (FolderEvents & ~static_cast<std::uint32_t>(IN_DONT_FOLLOW)) |
+                               (entryAttributes ? IN_ATTRIB : 0u) | IN_MASK_ADD;
+    return posix::SystemNoticeWatch(notices, path, mask) == watch;
+}
+
+void RemoveWatch(int watch) {
+    if (watch >= 0 && notices >= 0) inotify_rm_watch(notices, watch);
+}
+
+bool ReportsChanges(int fd) {
+    struct statfs status {};
+    if (fstatfs(fd, &status) != 0) return false;
+    switch (static_cast<unsigned long>(status.f_type)) {
+        case NFS_SUPER_MAGIC:
+        case SMB_SUPER_MAGIC:
+        case 0xFF534D42UL:  // CIFS
+        case 0xFE534D42UL:  // SMB2
+        case 0x65735546UL:  // FUSE
+        case 0x00C36400UL:  // Ceph
+        case AFS_SUPER_MAGIC:
+        case V9FS_MAGIC:
+        case CODA_SUPER_MAGIC:
+        case 0x6B414653UL:  // kAFS
+        case 0x47504653UL:  // GPFS
+        case 0x013111A8UL:  // IBRIX
+        case 0x0BD00BD0UL:  // Lustre
+            return false;
+        default:
+            return true;
+    }
+}
+
+bool TakeNotices(void (*changed)(int watch, bool gone)) {
+    if (state != State::Open) return true;
+    pollfd asked[2] = {{notices, POLLIN, 0}, {mounts, POLLPRI, 0}};
+    int ready = -1;
+    do {
+        ready = poll(asked, 2, 0);
+    } while (ready < 0 && errno == EINTR);
+    if (ready <= 0) return ready == 0;
+    bool keep = (asked[1].revents & (POLLPRI | POLLERR)) == 0;
+    if ((asked[0].revents & POLLIN) == 0) return keep;
+    alignas(inotify_event) char buffer[16384];
+    for (;;) {
+        const ssize_t got = read(notices, buffer, sizeof buffer);
+        if (got <= 0) {
+            if (got < 0 && errno == EINTR) continue;
+            break;
+        }
+        for (ssize_t at = 0; at < got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            if ((event->mask & IN_Q_OVERFLOW) != 0) {
+                keep = false;
+            } else {
+                changed(event->wd, (event->mask & GoneEvents) != 0 && event->len == 0);
+            }
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    return keep;
+}
+
+#else
+
+int WatchFolder(const char*, bool) {
+    return -1;
+}
+
+bool WatchHoldsFolder(int, int, bool) {
+    return false;
+}
+
+void RemoveWatch(int) {}
+
+bool ReportsChanges(int) {
+    return false;
+}
+
+bool TakeNotices(void (*)(int, bool)) {
+    return true;
+}
+
+#endif
+
+void StopNotices() {
+    CloseBoth();
+    state = State::Unavailable;
+}
+
+void UseNoticesForTesting(bool use) {
+    CloseBoth();
+    disabledForTesting = !use;
+    state = State::Unopened;
+}
+
+}  // namespace platform

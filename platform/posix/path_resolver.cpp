@@ -1,0 +1,560 @@
+// The path resolver on POSIX: parse, then resolve each folder component against a kept
+// folder or by a lookup, then the last component. A folder reached under watches on it and on
+// every folder above it serves later lookups until a notice for it arrives; any other serves
+// the lookup that resolved it, and a whole group of lookups (a search), only.
+#include "platform/posix/path_resolver.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <vector>
+
+#include "platform/host_services.h"
+#include "platform/posix/change_notices.h"
+#include "platform/posix/dos_path.h"
+#include "platform/posix/drives.h"
+#include "platform/posix/folder_listing.h"
+#include "platform/posix/host_errors.h"
+#include "platform/posix/posix_calls.h"
+
+namespace platform {
+
+namespace {
+
+#if defined(O_PATH)
+// A handle that names the folder without opening it for reading: no permission is asked.
+constexpr int FolderHandleFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+#else
+constexpr int FolderHandleFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#endif
+
+// Far more than the folders of a run's few DOS paths; past it, the ones not in use go.
+constexpr std::size_t NodeLimit = 48;
+
+struct Node {
+    bool used = false;
+    int parent = -1;  // -1 for a drive's folder
+    std::uint8_t drive = 0;
+    std::string given;     // the component as the DOS path gave it
+    std::string alias;     // another spelling given since that led to the same entry
+    std::string hostPath;  // spelled as on disk
+    int fd = -1;           // -1: reached by its host path
+    int watch = -1;        // -1: serves the current lookup only
+    bool entryAttributes = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+std::vector<Node> nodes;
+bool handlesScarce = false;
+int groupDepth = 0;
+
+DosPath parsed;
+LookupFailure failure;
+std::string entryPath;  // the entry's name, or its whole host path
+int entryNode = -1;
+std::string scratch;
+char procPath[48 + 256];
+
+// ---- Kept folders --------------------------------------------------------------------------
+
+void Drop(std::size_t index) {
+    for (std::size_t child = 0; child < nodes.size(); ++child) {
+        if (nodes[child].used && nodes[child].parent == static_cast<int>(index)) {
+            Drop(child);
+        }
+    }
+    Node& node = nodes[index];
+    if (node.fd >= 0) posix::SystemClose(node.fd);
+    RemoveWatch(node.watch);
+    ForgetListing(node.device, node.inode);
+    node.used = false;
+    node.fd = -1;
+    node.watch = -1;
+}
+
+void DropChildren(std::size_t index) {
+    for (std::size_t child = 0; child < nodes.size(); ++child) {
+        if (nodes[child].used && nodes[child].parent == static_cast<int>(index)) {
+            Drop(child);
+        }
+    }
+}
+
+void DropAll() {
+    for (std::size_t index = 0; index < nodes.size(); ++index) {
+        if (nodes[index].used && nodes[index].parent < 0) Drop(index);
+    }
+    ForgetAllListings();
+}
+
+void DropUnwatched() {
+    for (std::size_t index = 0; index < nodes.size(); ++index) {
+        if (nodes[index].used && nodes[index].watch < 0) Drop(index);
+    }
+}
+
+void Changed(int watch, bool gone) {
+    for (std::size_t index = 0; index < nodes.size(); ++index) {
+        Node& node = nodes[index];
+        if (!node.used || node.watch != watch) continue;
+        if (gone) {
+            // A folder renamed keeps its watch, which goes with the folder's node.
+            Drop(index);
+        } else {
+            // An entry was made, removed or renamed, or changed its attributes: the listing
+            // and the folders below, one of which may be that entry, are looked up again.
+            ForgetListing(node.device, node.inode);
+            DropChildren(index);
+        }
+        return;
+    }
+}
+
+void StartLookup() {
+    if (nodes.capacity() < NodeLimit + 1) nodes.reserve(NodeLimit + 1);
+    if (groupDepth > 0) return;
+    if (!TakeNotices(Changed)) DropAll();
+    DropUnwatched();
+}
+
+bool OnChainOf(std::size_t index, int below) {
+    for (int at = below; at >= 0; at = nodes[static_cast<std::size_t>(at)].parent) {
+        if (at == static_cast<int>(index)) return true;
+    }
+    return false;
+}
+
+std::size_t FreeSlot(int inUse) {
+    std::size_t used = 0;
+    for (const Node& node : nodes) used += node.used ? 1 : 0;
+    if (used >= NodeLimit) {
+        for (std::size_t index = 0; index < nodes.size(); ++index) {
+            if (nodes[index].used && !OnChainOf(index, inUse)) Drop(index);
+        }
+    }
+    for (std::size_t index = 0; index < nodes.size(); ++index) {
+        if (!nodes[index].used) return index;
+    }
+    nodes.emplace_back();
+    return nodes.size() - 1;
+}
+
+// ---- Host calls on a folder ----------------------------------------------------------------
+
+void Join(std::string& into, const std::string& folder, std::string_view name) {
+    into.assign(folder == "/" ? std::string_view() : std::string_view(folder));
+    into += '/';
+    into += name;
+}
+
+// Where a name in the folder is opened from: (handle, name) or (AT_FDCWD, whole path).
+int At(const Node& node, std::string_view name, const char*& path) {
+    if (node.fd >= 0) {
+        scratch.assign(name);
+        path = scratch.c_str();
+        return node.fd;
+    }
+    Join(scratch, node.hostPath, name);
+    path = scratch.c_str();
+    return AT_FDCWD;
+}
+
+int StatusAt(const Node& node, std::string_view name, bool follow, struct stat& status) {
+    const char* path = nullptr;
+    const int at = At(node, name, path);
+    while (posix::SystemFstatAt(at, path, &status, follow ? 0 : AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno != EINTR) return errno;
+    }
+    return 0;
+}
+
+int FolderStatus(const Node& node, struct stat& status) {
+    if (node.fd < 0) return StatusAt(node, ".", true, status);
+    while (posix::SystemFstat(node.fd, &status) != 0) {
+        if (errno != EINTR) return errno;
+    }
+    return 0;
+}
+
+int OpenFolderHandle(int at, const char* path) {
+    int fd = -1;
+    do {
+        fd = posix::SystemOpenAt(at, path, FolderHandleFlags, 0);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// Whether a handle could not be had for a reason that a path still gets past.
+bool HandleScarce(int error) {
+#if defined(O_PATH)
+    return error == EMFILE || error == ENFILE || error == ENOMEM;
+#else
+    return error == EMFILE || error == ENFILE || error == ENOMEM || error == EACCES;
+#endif
+}
+
+Freshness FreshnessOf(const Node& node) {
+    return node.watch >= 0 ? Freshness::Notices : Freshness::Times;
+}
+
+// The entry of the folder that a name stands for: its spelling, or ENOENT. Exact spelling
+// first; with notices, the kept listing answers both.
+int Spelling(const Node& folder, std::string_view given, std::string_view& spelled,
+             unsigned char& kind) {
+    struct stat status {};
+    status.st_dev = folder.device;
+    status.st_ino = folder.inode;
+    const Freshness freshness = FreshnessOf(folder);
+    if (freshness == Freshness::Times) {
+        const int error = FolderStatus(folder, status);
+        if (error != 0) return error;
+    }
+    const char* path = folder.fd >= 0 ? "." : folder.hostPath.c_str();
+    ListingMatch match = ListingMatch::None;
+    const int error = FindCaselessEntry(folder.fd >= 0 ? folder.fd : AT_FDCWD, path, status,
+                                        freshness, given, match, spelled, kind);
+    if (error != 0) {
+        failure.unlistedFolder = folder.hostPath;
+        failure.listingError = error;
+        // A name spelled exactly as on disk is still found where no listing can be had.
+        struct stat exact {};
+        if (StatusAt(folder, given, true, exact) != 0) return error;
+        spelled = given;
+        kind = DT_UNKNOWN;
+        return 0;
+    }
+    return match == ListingMatch::None ? ENOENT : 0;
+}
+
+// ---- Failures ------------------------------------------------------------------------------
+
+// Kept out of line: failures are rare, and GCC 12 at -O3 warns falsely (-Wrestrict) on the
+// string copies inlined.
+[[gnu::noinline]] DosError Fail(DosError error, const Node* folder, std::string_view component,
+                                bool isFolder, int hostError) {
+    failure.failed = true;
+    if (folder != nullptr) failure.hostFolder = folder->hostPath;
+    failure.component.assign(component);
+    failure.componentIsFolder = isFolder;
+    failure.hostError = hostError;
+    return error;
+}
+
+bool Missing(int error) {
+    return error == ENOENT || error == ELOOP || error == ENOTDIR;
+}
+
+// ---- Folders -------------------------------------------------------------------------------
+
+void Watch(std::size_t index) {
+    Node& node = nodes[index];
+    node.watch = -1;
+    if (node.parent < 0) {
+        node.watch = WatchFolder(node.hostPath.c_str(), false);
+    } else {
+        Node& parent = nodes[static_cast<std::size_t>(node.parent)];
+        if (parent.watch < 0 || parent.fd < 0) return;
+        // The parent's watch must also see its entries' attributes: a folder below that loses
+        // its search permission is looked up again.
+        if (!parent.entryAttributes) {
+            if (!WatchHoldsFolder(parent.fd, parent.watch, true)) return;
+            parent.entryAttributes = true;
+        }
+        const std::string_view name =
+            std::string_view(node.hostPath).substr(node.hostPath.rfind('/') + 1);
+        std::snprintf(procPath, sizeof procPath, "/proc/self/fd/%d/%.*s", parent.fd,
+                      static_cast<int>(name.size()), name.data());
+        node.watch = WatchFolder(procPath, false);
+    }
+}
+
+// The node's handle (or path), status and watch; errno on failure. The watch comes first, so
+// that a change made before the status is taken is noticed.
+int Settle(std::size_t index, int at, const char* path) {
+    Node& node = nodes[index];
+    if (!handlesScarce) {
+        Watch(index);
+        node.fd = OpenFolderHandle(at, path);
+        if (node.fd < 0 && !HandleScarce(errno)) return errno;
+    }
+    struct stat status {};
+    int error = 0;
+    if (node.fd >= 0) {
+        error = FolderStatus(node, status);
+    } else {
+        while (posix::SystemFstatAt(AT_FDCWD, node.hostPath.c_str(), &status, 0) != 0) {
+            if (errno != EINTR) {
+                error = errno;
+                break;
+            }
+        }
+        if (error == 0 && !S_ISDIR(status.st_mode)) error = ENOTDIR;
+    }
+    if (error != 0) return error;
+    node.device = status.st_dev;
+    node.inode = status.st_ino;
+    if (node.watch >= 0) {
+        const bool sameDevice =
+            node.parent >= 0 &&
+            nodes[static_cast<std::size_t>(node.parent)].device == status.st_dev;
+        // A drive's folder has no watched folder above it to tell of its replacement between
+        // the watch and the handle: the watch must be the one on the folder held.
+        if (node.fd < 0 || (!sameDevice && !ReportsChanges(node.fd)) ||
+            (node.parent < 0 && !WatchHoldsFolder(node.fd, node.watch, false))) {
+            RemoveWatch(node.watch);
+            node.watch = -1;
+        }
+    }
+    // A listing read before the watch is not known to be current.
+    ForgetListing(node.device, node.inode);
+    return 0;
+}
+
+int Root(std::uint8_t drive, int& index) {
+    for (std::size_t at = 0; at < nodes.size(); ++at) {
+        if (nodes[at].used && nodes[at].parent < 0 && nodes[at].drive == drive) {
+            index = static_cast<int>(at);
+            return 0;
+        }
+    }
+    const std::string* folder = DriveFolder(drive);
+    const std::size_t slot = FreeSlot(-1);
+    Node& node = nodes[slot];
+    node = Node{};
+    node.used = true;
+    node.drive = drive;
+    node.hostPath = *folder;
+    const int error = Settle(slot, AT_FDCWD, folder->c_str());
+    if (error != 0) {
+        Drop(slot);
+        return error;
+    }
+    index = static_cast<int>(slot);
+    return 0;
+}
+
+// A kept child of the folder, by the spelling given or, failing that, spelled on disk.
+int KeptChild(int parentIndex, std::string_view given, std::string_view spelled) {
+    for (std::size_t at = 0; at < nodes.size(); ++at) {
+        const Node& node = nodes[at];
+        if (!node.used || node.parent != parentIndex) continue;
+        if (node.given == given || node.alias == given) return static_cast<int>(at);
+        if (!spelled.empty() &&
+            std::string_view(node.hostPath).substr(node.hostPath.rfind('/') + 1) == spelled) {
+            // The same folder under another spelling: one watch, one handle for both.
+            nodes[at].alias.assign(given);
+            return static_cast<int>(at);
+        }
+    }
+    return -1;
+}
+
+int Child(int parentIndex, std::string_view given, int& index) {
+    index = KeptChild(parentIndex, given, {});
+    if (index >= 0) return 0;
+    const Node& parent = nodes[static_cast<std::size_t>(parentIndex)];
+    std::string_view spelled = given;
+    int error = ENOENT;
+    if (parent.watch < 0) {
+        // Without notices the exact spelling is asked first, and the listing only after.
+        struct stat status {};
+        error = StatusAt(parent, given, true, status);
+        if (error == 0 && !S_ISDIR(status.st_mode)) return ENOTDIR;
+        if (error != 0 && error != ENOENT) return error;
+    }
+    if (error != 0) {
+        unsigned char kind = DT_UNKNOWN;
+        error = Spelling(parent, given, spelled, kind);
+        if (error != 0) return error;
+    }
+    index = KeptChild(parentIndex, given, spelled);
+    if (index >= 0) return 0;
+    const std::size_t slot = FreeSlot(parentIndex);
+    Node& node = nodes[slot];
+    const Node& above = nodes[static_cast<std::size_t>(parentIndex)];
+    node = Node{};
+    node.used = true;
+    node.parent = parentIndex;
+    node.drive = above.drive;
+    node.given.assign(given);
+    Join(node.hostPath, above.hostPath, spelled);
+    const char* path = nullptr;
+    const int at = At(above, spelled, path);
+    error = Settle(slot, at, path);
+    if (error != 0) {
+        Drop(slot);
+        return error;
+    }
+    index = static_cast<int>(slot);
+    return 0;
+}
+
+// ---- The last component ----------------------------------------------------------------------
+
+int Entry(const Node& folder, std::string_view given, bool follow, Learn learn,
+          ResolvedEntry& entry) {
+    std::string_view spelled = given;
+    int error = 0;
+    entry.statusKnown = true;
+    if (folder.watch < 0) {
+        error = StatusAt(folder, given, follow, entry.status);
+        if (error != ENOENT) {
+            entry.exists = error == 0;
+            entryPath.assign(given);
+            return error;
+        }
+    }
+    unsigned char kind = DT_UNKNOWN;
+    error = Spelling(folder, given, spelled, kind);
+    if (error == 0 && learn == Learn::NameOnly && folder.watch >= 0) {
+        entry.statusKnown = false;
+        entry.listedKind = kind;
+    } else if (error == 0) {
+        error = StatusAt(folder, spelled, follow, entry.status);
+    }
+    if (error == ENOENT || error == ELOOP) spelled = given;  // a link that leads nowhere
+    entry.exists = error == 0;
+    entryPath.assign(spelled);
+    return error;
+}
+
+}  // namespace
+
+DosError ResolveDosPath(std::string_view dosPath, LastLink lastLink, ResolvedEntry& entry,
+                        Learn learn) {
+    entry = ResolvedEntry{};
+    entryNode = -1;
+    failure.failed = false;
+    failure.unlistedFolder.clear();
+    failure.listingError = 0;
+    KeepListingReserve();
+    StartLookup();
+
+    dosPath = dosPath.substr(0, dosPath.find('\0'));
+    failure.dosPath.assign(dosPath);
+    const std::uint8_t drive = DriveOfDosPath(dosPath, CurrentDrive());
+    failure.drive = drive;
+    const std::string* driveFolder = DriveFolder(drive);
+    failure.driveMapped = driveFolder != nullptr;
+    failure.driveFolder.assign(driveFolder != nullptr ? *driveFolder : std::string());
+    failure.invalidName = false;
+    failure.directoryTooDeep = false;
+    failure.hostFolder.clear();
+    failure.refusedMode = 0;
+
+    CurrentDirectory current;
+    if (driveFolder != nullptr) {
+        current.hostForm = DriveCurrentDirectory(drive);
+        current.fitsDos = CurrentDirectoryFitsDos(drive);
+    }
+    ParseDosPath(dosPath, CurrentDrive(), current, parsed);
+    if (parsed.verdict != DosPath::Verdict::Usable) {
+        failure.invalidName = parsed.verdict == DosPath::Verdict::InvalidName;
+        failure.directoryTooDeep = parsed.verdict == DosPath::Verdict::DirectoryTooDeep;
+        return Fail(DosError::PathNotFound, nullptr, {}, true, 0);
+    }
+    if (driveFolder == nullptr) return Fail(DosError::PathNotFound, nullptr, {}, true, 0);
+
+    int folder = -1;
+    int error = Root(drive, folder);
+    if (error != 0) {
+        // The drive's folder has gone.
+        return Fail(DosError::PathNotFound, nullptr, {}, true, error);
+    }
+    const std::size_t count = parsed.Count();
+    for (std::size_t index = 0; index + 1 < count; ++index) {
+        const std::string_view component = parsed.Component(index);
+        int child = -1;
+        error = Child(folder, component, child);
+        if (error != 0) {
+            const Node* at = &nodes[static_cast<std::size_t>(folder)];
+            if (Missing(error)) return Fail(DosError::PathNotFound, at, component, true, 0);
+            return Fail(DosErrorFromErrno(error, HostCall::Lookup, PathPart::Directory), at,
+                        component, true, error);
+        }
+        folder = child;
+    }
+    const Node& holder = nodes[static_cast<std::size_t>(folder)];
+    entryNode = folder;
+    if (count == 0) {
+        // The path names the drive's folder itself, or its current directory.
+        error = FolderStatus(holder, entry.status);
+        if (error != 0) return Fail(DosError::PathNotFound, &holder, {}, true, error);
+        entry.statusKnown = true;
+        entryPath.assign(1, '.');  // GCC 12 -O3 warns falsely (-Wrestrict) on assign(".")
+        entry.exists = true;
+    } else {
+        const std::string_view last = parsed.Component(count - 1);
+        error = Entry(holder, last, lastLink == LastLink::Follow, learn, entry);
+        if (error != 0 && error != ENOENT && error != ELOOP) {
+            return Fail(DosErrorFromErrno(error, HostCall::Lookup, PathPart::Last), &holder, last,
+                        false, error);
+        }
+        if (!entry.exists) Fail(DosError::None, &holder, last, false, 0);
+    }
+    if (holder.fd >= 0) {
+        entry.folder = holder.fd;
+    } else {
+        entry.folder = AT_FDCWD;
+        scratch = entryPath;
+        Join(entryPath, holder.hostPath, scratch);
+    }
+    entry.name = entryPath.c_str();
+    return DosError::None;
+}
+
+const LookupFailure& LastLookupFailure() {
+    return failure;
+}
+
+void NoteRefusal(int error, mode_t mode) {
+    const std::string_view last =
+        parsed.Count() == 0 ? std::string_view() : parsed.Component(parsed.Count() - 1);
+    const Node* holder = entryNode < 0 ? nullptr : &nodes[static_cast<std::size_t>(entryNode)];
+    Fail(DosError::None, holder, last, false, error);
+    failure.refusedMode = mode;
+}
+
+void ResolvedHostPath(std::string& path) {
+    path.clear();
+    if (entryNode < 0) return;
+    const Node& holder = nodes[static_cast<std::size_t>(entryNode)];
+    if (holder.fd < 0) {
+        path = entryPath;
+    } else if (entryPath == ".") {
+        path = holder.hostPath;
+    } else {
+        Join(path, holder.hostPath, entryPath);
+    }
+}
+
+void BeginLookupGroup() {
+    StartLookup();
+    ++groupDepth;
+}
+
+void EndLookupGroup() {
+    if (groupDepth > 0) --groupDepth;
+}
+
+bool GiveUpKeptHandles() {
+    bool any = NoticesAvailable();
+    for (const Node& node : nodes) any = any || (node.used && node.fd >= 0);
+    DropAll();
+    StopNotices();
+    handlesScarce = true;
+    return any;
+}
+
+void ResetResolverForTesting(bool useNotices) {
+    DropAll();
+    handlesScarce = false;
+    groupDepth = 0;
+    UseNoticesForTesting(useNotices);
+}
+
+}  // namespace platform
