@@ -1,4 +1,4 @@
-// A host tree for end-to-end runs of the real zorbu binary.
+// A board tree for end-to-end runs of the real zorbu binary.
 #include "tests/support/board_tree.h"
 
 #include <regex>

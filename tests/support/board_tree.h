@@ -1,4 +1,4 @@
-// A host tree for end-to-end runs of the real zorbu binary: the tree is drive C:, the run
+// A board tree for end-to-end runs of the real zorbu binary: the tree is drive C:, the run
 // starts in C:\BBS with no terminal, and FREEDL.TXT is read back afterwards.
 #pragma once
 
