@@ -1,5 +1,6 @@
-// The colour-code writers: WriteColour does the code handling, WriteColourLn and
-// WriteColourAt add the line end or the placement, and all three leave 7 on 0 behind them.
+// The colour-code writers: WriteColour does the code handling and leaves the colours as its
+// codes set them; WriteColourLn and WriteColourAt add the line end or the placement and leave
+// 7 on 0 behind them.
 #include "console/colour_writer.h"
 
 #include "common/text_helpers.h"
@@ -17,8 +18,8 @@ std::uint8_t CodeIndex(char code) {
     return static_cast<std::uint8_t>(UpperCaseByte(code));
 }
 
-// The text onto the model and the held display output; a waiting break is acted on after
-// each byte drawn.
+// The text onto the model, shown when the write ends; a waiting break is acted on after each
+// byte drawn, once what was drawn is shown.
 void DrawColour(const ShortText& text) {
     const std::size_t length = text.Length();
     std::size_t p = 0;
