@@ -46,7 +46,7 @@ build-release/CMakeCache.txt:
 
 # zorbu against the least work that makes the same list, on synthetic host trees (Release).
 bench: build-release/CMakeCache.txt
-	cmake --build build-release -j $(JOBS) --target zorbu make_bench_host freedl_limit run_timed
+	cmake --build build-release -j $(JOBS) --target zorbu make_bench_tree freedl_limit run_timed
 	bash bench/run_bench.sh build-release
 
 # Each fuzz target for FUZZ_SECONDS seconds, all at once, in their own clang build.

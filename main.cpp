@@ -7,7 +7,7 @@
 #include "platform/host_services.h"
 
 int main(int count, char** arguments) {
-    host::StartProcess();
+    platform::StartProcess();
     StopOnFailedAllocation();
     switch (ChooseAnswer(count, arguments)) {
         case Answer::Help:

@@ -1,5 +1,5 @@
 #!/bin/bash
-# Times zorbu against the limit program on synthetic host trees and prints one table.
+# Times zorbu against the limit program on synthetic board trees and prints one table.
 # Usage: bench/run_bench.sh BUILD_FOLDER (`make bench` builds Release in build-release first).
 #
 # Figures are whole-process wall times with the page cache warm, the median of BENCH_RUNS runs
@@ -16,7 +16,7 @@ shapes=${BENCH_SHAPES:-realistic large many}
 tmux_runs=${BENCH_TMUX_RUNS:-3}
 trees=$build/bench-trees
 zorbu=$build/zorbu
-generate=$build/bench/make_bench_host
+generate=$build/bench/make_bench_tree
 limit=$build/bench/freedl_limit
 timed=$build/bench/run_timed
 peer=$(cd "$(dirname "$0")" && pwd)/freedl_peer.py

@@ -3,10 +3,6 @@
 
 #include <algorithm>
 
-char UpperCaseByte(char byte) {
-    return (byte >= 'a' && byte <= 'z') ? static_cast<char>(byte - 'a' + 'A') : byte;
-}
-
 ShortText UpperCase(const ShortText& text) {
     ShortText result = text;
     for (std::size_t i = 0; i < result.length; ++i)

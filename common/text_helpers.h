@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/ascii_case.h"
 #include "common/short_text.h"
 
 // A fixed-width character field inside a record: no length byte, no terminator.
@@ -20,9 +21,8 @@ ShortText FieldText(const FixedField<Width>& field) {
     return ShortText(std::string_view(field.bytes, Width));
 }
 
-// Only a to z change; every other byte, those above 127 included, stays.
+// Each byte by UpperCaseByte.
 ShortText UpperCase(const ShortText& text);
-char UpperCaseByte(char byte);
 
 // Removes trailing spaces (32) only.
 ShortText TrimRight(const ShortText& text);

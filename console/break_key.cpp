@@ -2,7 +2,7 @@
 // the screen operations and the end of the run ask for it here.
 #include "console/break_key.h"
 
-#include "console/text_screen.h"
+#include "console/screen_model.h"
 #include "fileio/check_io.h"
 #include "platform/host_services.h"
 
@@ -18,11 +18,11 @@ BreakState breakState;
 }  // namespace
 
 void CheckBreak() {
-    if (breakState.Acting || !host::BreakRequested()) return;
+    if (breakState.Acting || !platform::BreakRequested()) return;
     breakState.Acting = true;
     ShowScreen();
-    host::DiscardTypedKeys();
-    host::ClearBreakRequest();
+    platform::DiscardTypedKeys();
+    platform::ClearBreakRequest();
     DrawChar('^');
     DrawChar('C');
     DrawLineEnd();

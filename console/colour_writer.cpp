@@ -1,9 +1,12 @@
-// The colour-code writers: WriteColour does the code handling, WriteColourLn and
-// WriteColourAt add the line end or the placement, and all three leave 7 on 0 behind them.
+// The colour-code writers: WriteColour does the code handling and leaves the colours as its
+// codes set them; WriteColourLn and WriteColourAt add the line end or the placement and leave
+// 7 on 0 behind them.
 #include "console/colour_writer.h"
 
+#include "common/text_helpers.h"
 #include "console/break_key.h"
 #include "console/colour_table.h"
+#include "console/screen_model.h"
 #include "console/text_screen.h"
 #include "fileio/check_io.h"
 
@@ -12,12 +15,11 @@ namespace {
 constexpr std::uint8_t CodeByte = 3;
 
 std::uint8_t CodeIndex(char code) {
-    const auto byte = static_cast<std::uint8_t>(code);
-    return byte >= 'a' && byte <= 'z' ? static_cast<std::uint8_t>(byte - 'a' + 'A') : byte;
+    return static_cast<std::uint8_t>(UpperCaseByte(code));
 }
 
-// The text onto the model and the held display output; a waiting break is acted on after
-// each byte drawn.
+// The text onto the model, shown when the write ends; a waiting break is acted on after each
+// byte drawn, once what was drawn is shown.
 void DrawColour(const ShortText& text) {
     const std::size_t length = text.Length();
     std::size_t p = 0;
@@ -45,6 +47,13 @@ void ResetColours() {
 }
 
 }  // namespace
+
+ShortText ColourCode(char code) {
+    ShortText text;
+    text += static_cast<char>(CodeByte);
+    text += code;
+    return text;
+}
 
 void WriteColour(const ShortText& text) {
     DrawColour(text);

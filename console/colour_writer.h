@@ -6,8 +6,12 @@
 
 #include "common/short_text.h"
 
+// A colour code: byte 3 and the code character, to put in a text for the writers below.
+ShortText ColourCode(char code);
+
 // Writes the text at the cursor; a code's character is upper-cased (a to z only) and looked up
-// in ColourTable, and is never written. A byte 3 at the very end writes nothing.
+// in ColourTable, and is never written. A byte 3 at the very end writes nothing. The colours
+// stay as the last code set them: the program writes through the two below.
 void WriteColour(const ShortText& text);
 // WriteColour, then 7 on 0, then a line end.
 void WriteColourLn(const ShortText& text);

@@ -1,98 +1,42 @@
-// TextScreen: the model of the screen and the operations the program draws with; every change
-// is mirrored through the host display, and each operation is shown when it returns.
+// TextScreen: each operation is a drawing step on the screen model, shown at once, and the
+// write operations then act on a waiting break.
 #include "console/text_screen.h"
 
-#include <cstring>
-
 #include "console/break_key.h"
+#include "console/screen_model.h"
 #include "fileio/check_io.h"
 #include "platform/host_services.h"
 
 namespace {
 
-constexpr int MaxSide = 255;
-
-struct ScreenState {
-    ScreenModel Model{80, 25, 1, 1, ColourPair{7, 0}};
-    // Row-major with a fixed stride of MaxSide, whatever the screen's width.
-    ScreenCell Cells[MaxSide * MaxSide];
+struct TextScreenState {
+    bool Hidden = false;  // a run that only checks draws nothing
 };
 
-ScreenState screen;
-
-ScreenCell& CellAt(int column, int row) {
-    return screen.Cells[(row - 1) * MaxSide + (column - 1)];
-}
-
-void FillRow(int row, ColourPair colours) {
-    for (int column = 1; column <= screen.Model.Columns; ++column)
-        CellAt(column, row) = ScreenCell{' ', colours};
-}
-
-void ScrollUp() {
-    ScreenModel& model = screen.Model;
-    std::memmove(&CellAt(1, 1), &CellAt(1, 2),
-                 sizeof(ScreenCell) * static_cast<std::size_t>((model.Rows - 1) * MaxSide));
-    FillRow(model.Rows, model.CurrentColours);
-    host::DisplayScrollUp(model.CurrentColours);
-}
-
-// One row down; on the bottom row the screen scrolls instead and the cursor stays.
-void CursorDown() {
-    ScreenModel& model = screen.Model;
-    if (model.CursorRow < model.Rows) {
-        ++model.CursorRow;
-    } else {
-        ScrollUp();
-    }
-}
+TextScreenState textScreen;
 
 // Runs at every end of the run, once: a waiting break still counts, then the display is put
 // back so everything drawn is shown before a stop line.
 void EndScreen() {
     CheckBreak();
-    host::CloseDisplay();
+    ShowScreen();
+    platform::CloseDisplay();
 }
 
 }  // namespace
 
-const ScreenCell& ScreenModel::Cell(std::uint8_t column, std::uint8_t row) const {
-    return CellAt(column, row);
-}
-
-const ScreenModel& Screen() {
-    return screen.Model;
+void KeepScreenHidden() {
+    textScreen.Hidden = true;
 }
 
 void InitScreen() {
-    const host::DisplaySize size = host::OpenDisplay();
-    ScreenModel& model = screen.Model;
-    model.Columns = size.Columns != 0 ? size.Columns : 80;
-    model.Rows = size.Rows != 0 ? size.Rows : 25;
-    model.CursorColumn = 1;
-    model.CursorRow = 1;
-    // The colours under the cursor where the display can tell (a console); else 7 on 0.
-    model.CurrentColours = size.Colours;
-    for (int row = 1; row <= model.Rows; ++row) FillRow(row, model.CurrentColours);
+    OpenScreenModel(!textScreen.Hidden);
     SetEndHook(EndScreen);
 }
 
 void ClearScreen() {
-    ScreenModel& model = screen.Model;
-    for (int row = 1; row <= model.Rows; ++row) FillRow(row, model.CurrentColours);
-    model.CursorColumn = 1;
-    model.CursorRow = 1;
-    host::DisplayClear(model.CurrentColours);
-    host::DisplayCursor(1, 1);
+    ClearModel();
     ShowScreen();
-}
-
-void PlaceCursor(std::uint8_t column, std::uint8_t row) {
-    ScreenModel& model = screen.Model;
-    if (column < 1 || column > model.Columns || row < 1 || row > model.Rows) return;
-    model.CursorColumn = column;
-    model.CursorRow = row;
-    host::DisplayCursor(column, row);
 }
 
 void MoveCursor(std::uint8_t column, std::uint8_t row) {
@@ -101,56 +45,20 @@ void MoveCursor(std::uint8_t column, std::uint8_t row) {
 }
 
 std::uint8_t CursorColumn() {
-    return screen.Model.CursorColumn;
+    return Screen().CursorColumn;
 }
 std::uint8_t CursorRow() {
-    return screen.Model.CursorRow;
+    return Screen().CursorRow;
 }
 
 void SetForeground(std::uint8_t colour) {
-    screen.Model.CurrentColours.Foreground = static_cast<std::uint8_t>(colour & 15);
+    const ColourPair now = Screen().CurrentColours;
+    SetCurrentColours(ColourPair{static_cast<std::uint8_t>(colour & 15), now.Background});
 }
 
 void SetBackground(std::uint8_t colour) {
-    screen.Model.CurrentColours.Background = static_cast<std::uint8_t>(colour & 7);
-}
-
-void DrawChar(std::uint8_t byte) {
-    ScreenModel& model = screen.Model;
-    switch (byte) {
-        case 7:
-            host::DisplayBell();
-            return;
-        case 8:
-            if (model.CursorColumn > 1) --model.CursorColumn;
-            break;
-        case 10:
-            CursorDown();
-            break;
-        case 13:
-            model.CursorColumn = 1;
-            break;
-        default:
-            CellAt(model.CursorColumn, model.CursorRow) = ScreenCell{byte, model.CurrentColours};
-            host::DisplayCell(model.CursorColumn, model.CursorRow, byte, model.CurrentColours);
-            if (model.CursorColumn < model.Columns) {
-                ++model.CursorColumn;
-            } else {
-                model.CursorColumn = 1;
-                CursorDown();
-            }
-            break;
-    }
-    host::DisplayCursor(model.CursorColumn, model.CursorRow);
-}
-
-void DrawLineEnd() {
-    DrawChar(13);
-    DrawChar(10);
-}
-
-void ShowScreen() {
-    host::FlushDisplay();
+    const ColourPair now = Screen().CurrentColours;
+    SetCurrentColours(ColourPair{now.Foreground, static_cast<std::uint8_t>(colour & 7)});
 }
 
 void WriteChar(std::uint8_t byte) {

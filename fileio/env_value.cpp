@@ -21,5 +21,5 @@ ShortText EnvValueIn(const char* const* environment, const ShortText& varName) {
 }
 
 ShortText EnvValue(const ShortText& varName) {
-    return EnvValueIn(host::EnvironmentBlock(), varName);
+    return EnvValueIn(platform::EnvironmentBlock(), varName);
 }

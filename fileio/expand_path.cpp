@@ -41,7 +41,7 @@ ShortText ExpandPath(const ShortText& path) {
         drive = UpperCaseByte(path[0]);
         rest.remove_prefix(2);
     } else {
-        drive = static_cast<char>('A' + host::CurrentDrive());
+        drive = static_cast<char>('A' + platform::CurrentDrive());
     }
 
     ShortText result;
@@ -50,8 +50,8 @@ ShortText ExpandPath(const ShortText& path) {
     if (rest.empty() || rest.front() != '\\') {
         result += '\\';
         ShortText directory;
-        if (drive >= 'A' && drive <= 'Z' &&
-            host::GetCurrentDirectory(static_cast<std::uint8_t>(drive - 'A'), directory) &&
+        if (IsAsciiLetter(drive) &&
+            platform::CurrentDirectoryOf(static_cast<std::uint8_t>(drive - 'A'), directory) &&
             !directory.Empty()) {
             result += directory;
             result += '\\';

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "fileio/check_io.h"
+#include "platform/host_services.h"
 #include "platform/operator_notes.h"
 
 namespace {
@@ -20,7 +21,7 @@ DosError ReadAhead(RecordFile& file) {
     }
     std::size_t got = 0;
     const DosError error =
-        host::ReadFile(file.handle, file.readAhead, RecordFile::ReadAheadSize, got);
+        platform::ReadBytes(file.handle, file.readAhead, RecordFile::ReadAheadSize, got);
     file.aheadStart = 0;
     file.ahead = error == DosError::None ? static_cast<std::uint32_t>(got) : 0;
     return error;
@@ -37,10 +38,10 @@ void OpenRecordFile(RecordFile& file, const ShortText& name, std::uint16_t recor
     file.pendingMark = 0;
     file.ahead = 0;
     file.aheadStart = 0;
-    // Read and write access, as the host's own tools open their databases: a file that may
+    // Read and write access, as the board's own tools open their databases: a file that may
     // not be written is refused.
     const std::uint32_t mark = notes::Mark();
-    IoStatus = host::OpenFile(name.View(), host::Access::ReadWrite, file.handle);
+    IoStatus = platform::OpenExisting(name.View(), platform::Access::ReadWrite, file.handle);
     file.open = IoStatus == DosError::None;
     if (!file.open) {
         notes::NoteFailedOperation(notes::Operation::Opening, name.View(), DosErrorNumber(IoStatus),
@@ -134,7 +135,7 @@ bool RecordsAtEnd(RecordFile& file) {
     file.pendingMark = mark;
     std::uint64_t size = 0;
     const std::uint32_t sizeMark = notes::Mark();
-    IoStatus = host::GetFileSize(file.handle, size);
+    IoStatus = platform::MeasureFile(file.handle, size);
     if (IoStatus != DosError::None) {
         NoteReadFailure(file, sizeMark);
         return false;
@@ -148,7 +149,7 @@ void CloseRecordFile(RecordFile& file) {
         return;
     }
     const std::uint32_t mark = notes::Mark();
-    IoStatus = host::CloseFile(file.handle);
+    IoStatus = platform::Close(file.handle);
     if (IoStatus != DosError::None) {
         notes::NoteFailedOperation(notes::Operation::Closing, file.name.View(),
                                    DosErrorNumber(IoStatus), mark);

@@ -7,14 +7,15 @@
 #include <cstdint>
 
 #include "common/short_text.h"
-#include "platform/host_services.h"
+#include "platform/dos_error.h"
+#include "platform/file_handle.h"
 
 struct RecordFile {
     static constexpr std::uint32_t ReadAheadSize = 64 * 1024;
 
     ShortText name;
     bool open = false;
-    host::Handle handle = -1;
+    platform::Handle handle = -1;
     std::uint16_t recordSize = 0;
     std::uint64_t position = 0;              // bytes handed to the caller so far
     DosError pendingError = DosError::None;  // of a read ahead, for the record that needs it

@@ -6,19 +6,19 @@
 
 ShortText SearchFile(const ShortText& name, const ShortText& dirList) {
     ShortText found;
-    host::BeginFileSearch();
+    platform::BeginFileSearch();
     ForEachSearchCandidate(name, dirList, [&](const ShortText& candidate) {
-        if (!host::NamesFile(candidate.View())) return false;
+        if (!platform::NamesFile(candidate.View())) return false;
         found = candidate;
         return true;
     });
-    host::EndFileSearch();
+    platform::EndFileSearch();
     return found;
 }
 
 void NoteSearchedPlaces(const ShortText& name, const ShortText& dirList) {
     ForEachSearchCandidate(name, dirList, [](const ShortText& candidate) {
-        host::NamesFile(candidate.View());  // its lookup tells what the host has there
+        platform::NamesFile(candidate.View());  // its lookup tells what the host has there
         notes::NoteSearchedPlace(candidate.View());
         return false;
     });

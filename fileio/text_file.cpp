@@ -5,6 +5,7 @@
 #include <string>
 
 #include "fileio/check_io.h"
+#include "platform/host_services.h"
 #include "platform/operator_notes.h"
 
 namespace {
@@ -13,7 +14,7 @@ namespace {
 bool Refill(TextFile& file) {
     std::size_t got = 0;
     const std::uint32_t mark = notes::Mark();
-    const DosError error = host::ReadFile(file.handle, file.buffer, TextFile::BufferSize, got);
+    const DosError error = platform::ReadBytes(file.handle, file.buffer, TextFile::BufferSize, got);
     file.position = 0;
     file.count = static_cast<std::uint16_t>(error == DosError::None ? got : 0);
     if (error != DosError::None) {
@@ -35,7 +36,7 @@ bool PeekByte(TextFile& file, char& byte) {
 void WriteBlock(TextFile& file) {
     std::size_t written = 0;
     const std::uint32_t mark = notes::Mark();
-    const DosError error = host::WriteFile(file.handle, file.buffer, file.position, written);
+    const DosError error = platform::WriteBytes(file.handle, file.buffer, file.position, written);
     if (error != DosError::None) {
         IoStatus = error;
     } else if (written < file.position) {
@@ -83,7 +84,7 @@ void OpenTextInput(TextFile& file, const ShortText& name) {
     CloseIfOpen(file);
     Reset(file, name);
     const std::uint32_t mark = notes::Mark();
-    IoStatus = host::OpenFile(name.View(), host::Access::Read, file.handle);
+    IoStatus = platform::OpenExisting(name.View(), platform::Access::Read, file.handle);
     if (IoStatus == DosError::None) {
         file.mode = TextMode::Input;
     } else {
@@ -102,7 +103,7 @@ void CreateTextOutput(TextFile& file, const ShortText& name) {
         IoStatus = DosError::PathNotFound;
         notes::NoteFinding("the name holds a NUL byte (a ListDir filled out with zero bytes?)");
     } else {
-        IoStatus = host::CreateFile(name.View(), file.handle);
+        IoStatus = platform::CreateOrEmpty(name.View(), file.handle);
     }
     if (IoStatus == DosError::None) {
         file.mode = TextMode::Output;
@@ -170,7 +171,7 @@ void CloseText(TextFile& file) {
     if (file.mode == TextMode::Output && file.position > 0) WriteBlock(file);
     // The file is closed even when the last block failed; the close's number wins.
     const std::uint32_t mark = notes::Mark();
-    const DosError closeError = host::CloseFile(file.handle);
+    const DosError closeError = platform::Close(file.handle);
     if (closeError != DosError::None) {
         IoStatus = closeError;
         notes::NoteFailedOperation(notes::Operation::Closing, file.name.View(),

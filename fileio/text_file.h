@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "common/short_text.h"
-#include "platform/host_services.h"
+#include "platform/file_handle.h"
 
 enum class TextMode : std::uint8_t { Closed, Input, Output };
 
@@ -14,7 +14,7 @@ struct TextFile {
 
     ShortText name;
     TextMode mode = TextMode::Closed;
-    host::Handle handle = -1;
+    platform::Handle handle = -1;
     std::uint16_t position = 0;  // next byte of the buffer
     std::uint16_t count = 0;     // bytes the buffer holds (input)
     bool lineCut = false;        // the last line read was longer than 255 and lost its rest

@@ -48,11 +48,11 @@ Answer ChooseAnswer(int count, const char* const* arguments) {
 }
 
 void AnswerHelp() {
-    host::WriteStandardOutput(HelpText);
-    host::EndProcess(0);
+    platform::WriteStandardOutput(HelpText);
+    platform::EndProcess(0);
 }
 
 void AnswerVersion() {
-    host::WriteStandardOutput("zorbu " ZORBU_VERSION "\n");
-    host::EndProcess(0);
+    platform::WriteStandardOutput("zorbu " ZORBU_VERSION "\n");
+    platform::EndProcess(0);
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/text_screen.h"
 #include "fileio/check_io.h"
 #include "generator/run_state.h"
 #include "platform/host_services.h"
@@ -27,7 +28,7 @@ void Report(std::string_view text) {
     std::string line = "check: ";
     line += text;
     line += '\n';
-    host::WriteStandardOutput(line);
+    platform::WriteStandardOutput(line);
 }
 
 std::string Shown(std::string_view bytes) {
@@ -39,7 +40,7 @@ std::string Shown(std::string_view bytes) {
 // A DOS path and what the walk finds there.
 void ReportPlace(std::string_view label, const ShortText& dosPath, bool folder) {
     std::uint8_t attributes = 0;
-    host::GetFileAttributes(dosPath.View(), attributes);
+    platform::LookUpAttributes(dosPath.View(), attributes);
     Report(std::string(label) + ": " + Shown(dosPath.View()) + ": " +
            notes::DescribeLastWalk(folder));
 }
@@ -48,7 +49,7 @@ void ReportDrives() {
     std::string folder;
     std::string source;
     for (std::uint8_t drive = 0; drive < 26; ++drive) {
-        if (!host::DescribeDrive(drive, folder, source)) continue;
+        if (!platform::DescribeDrive(drive, folder, source)) continue;
         std::string line = "drive ";
         line += static_cast<char>('A' + drive);
         line += ": is " + Shown(folder);
@@ -56,11 +57,11 @@ void ReportDrives() {
         Report(line);
     }
     ShortText directory;
-    const std::uint8_t current = host::CurrentDrive();
+    const std::uint8_t current = platform::CurrentDrive();
     std::string line = "current folder: ";
     line += static_cast<char>('A' + current);
     line += ":\\";
-    if (host::GetCurrentDirectory(current, directory)) line += Shown(directory.View());
+    if (platform::CurrentDirectoryOf(current, directory)) line += Shown(directory.View());
     Report(line);
 }
 
@@ -85,15 +86,15 @@ void ReportDrives() {
                " names");
     }
     notes::WriteEndNotes();
-    host::EndProcess(status);
+    platform::EndProcess(status);
 }
 
 }  // namespace
 
 void StartCheck() {
     check.checking = true;
-    host::KeepDisplayHidden();
-    host::CreateAndWriteNothing();
+    KeepScreenHidden();
+    platform::CreateAndWriteNothing();
     SetCheckEnd(EndCheck);
     ReportDrives();
 }

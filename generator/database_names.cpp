@@ -8,6 +8,7 @@
 #include "fileio/search_file.h"
 #include "fileio/text_file.h"
 #include "generator/check_report.h"
+#include "generator/list_entry.h"
 #include "generator/run_state.h"
 #include "generator/show_status.h"
 #include "platform/operator_notes.h"
@@ -38,12 +39,7 @@ void CopyDatabase(const ShortText& path) {
         ReadRecordPart(databaseFile, offsetof(FileDbRecord, FileName), &record.FileName,
                        sizeof record.FileName);
         CheckIo();
-        const ShortText fileName = TrimRight(FieldText(record.FileName));
-        if (fileName.Empty()) continue;
-        // Upper-casing leaves spaces as they are, so trimming first gives the same name.
-        WriteLine(Generator.FreeDlFile, UpperCase(fileName));
-        CheckIo();
-        ++Generator.FileCount;
+        WriteListEntry(FieldText(record.FileName));
     }
     CloseRecordFile(databaseFile);
     CheckIo();

@@ -7,6 +7,7 @@
 #include "fileio/search_file.h"
 #include "fileio/text_file.h"
 #include "generator/check_report.h"
+#include "generator/list_entry.h"
 #include "generator/run_state.h"
 #include "generator/show_status.h"
 
@@ -30,12 +31,7 @@ void CopyExtraNames() {
         Generator.Line = ReadLine(extraNamesFile);
         CheckIo();
         CheckLineRead(extraNamesFile);
-        const ShortText name = TrimRight(Generator.Line);
-        if (name.Empty()) continue;
-        // Upper-casing leaves spaces as they are, so trimming first gives the same name.
-        WriteLine(Generator.FreeDlFile, UpperCase(name));
-        CheckIo();
-        ++Generator.FileCount;
+        WriteListEntry(Generator.Line);
     }
     CloseText(extraNamesFile);
     CheckIo();

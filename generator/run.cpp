@@ -1,4 +1,4 @@
-// The run sequence: start-up, header, host paths, FREEDL.TXT, the two stages, the closing.
+// The run sequence: start-up, header, system paths, FREEDL.TXT, the two stages, the closing.
 #include "generator/run.h"
 
 #include "common/text_helpers.h"

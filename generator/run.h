@@ -1,4 +1,4 @@
-// The run from its first step to its last: header, host paths, FREEDL.TXT, the two stages,
+// The run from its first step to its last: header, system paths, FREEDL.TXT, the two stages,
 // the final status. Never returns.
 #pragma once
 

@@ -1,4 +1,4 @@
-// The state the run keeps from start to end and both stages share: the host paths record,
+// The state the run keeps from start to end and both stages share: the system-paths record,
 // the open FREEDL.TXT and ZORBU.CFG, the line buffer and the count of lines written.
 #pragma once
 

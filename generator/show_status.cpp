@@ -1,16 +1,9 @@
-// ShowStatus and the colour codes of the program's own texts.
+// ShowStatus: the two status rows, in the colours of their codes.
 #include "generator/show_status.h"
 
 #include "common/text_helpers.h"
 #include "console/colour_writer.h"
 #include "generator/run_state.h"
-
-ShortText ColourCode(char code) {
-    ShortText text;
-    text += '\x03';
-    text += code;
-    return text;
-}
 
 namespace {
 

@@ -6,6 +6,3 @@
 // Row 5 gets "Database: " and the subject, row 6 "Total Files: " and FileCount, both from
 // column 2; the cursor stays where it was.
 void ShowStatus(const ShortText& subject);
-
-// A colour code: byte 3 and the code character.
-ShortText ColourCode(char code);

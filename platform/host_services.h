@@ -8,10 +8,12 @@
 #include <string_view>
 
 #include "common/colour_pair.h"
+#include "common/screen_cell.h"
 #include "common/short_text.h"
 #include "platform/dos_error.h"
+#include "platform/file_handle.h"
 
-namespace host {
+namespace platform {
 
 // ---- Process ---------------------------------------------------------------------------
 
@@ -40,8 +42,8 @@ constexpr std::uint8_t AttrVolumeLabel = 8;
 constexpr std::uint8_t AttrDirectory = 16;
 constexpr std::uint8_t AttrArchive = 32;
 
-// Fails (2 or 3) when the path names nothing.
-DosError GetFileAttributes(std::string_view dosPath, std::uint8_t& attributes);
+// The attributes of what the path names (a file or a folder); 2 or 3 when it names nothing.
+DosError LookUpAttributes(std::string_view dosPath, std::uint8_t& attributes);
 
 // Whether the path names a file: not a directory nor a volume label. A failed query, a device
 // error included, counts as not. The host may answer from what it keeps of the folder.
@@ -57,7 +59,7 @@ std::uint8_t CurrentDrive();
 
 // The current directory of a drive (0 = A), without drive and leading backslash, empty at the
 // root; false for a drive that does not exist.
-bool GetCurrentDirectory(std::uint8_t drive, ShortText& directory);
+bool CurrentDirectoryOf(std::uint8_t drive, ShortText& directory);
 
 // The host folder a drive (0 = A) stands for and where that mapping comes from, for the
 // operator; false for a drive that does not exist. Where the system keeps the drives, the
@@ -66,35 +68,32 @@ bool DescribeDrive(std::uint8_t drive, std::string& folder, std::string& source)
 
 // ---- Files -------------------------------------------------------------------------------
 
-// An open file as the host knows it: a descriptor on POSIX; on Windows the handle's value,
-// which the system keeps within 32 bits. The portable code only keeps it and hands it back.
-using Handle = int;
-
 enum class Access { Read, ReadWrite };
 
 // Opens an existing file; never waits (a FIFO is refused with 5).
-DosError OpenFile(std::string_view dosPath, Access access, Handle& handle);
+DosError OpenExisting(std::string_view dosPath, Access access, Handle& handle);
 
 // Creates the file with no attribute set, or cuts an existing one to length 0. Never writes
 // through a symbolic link. The file is held until it is closed: a create of it meanwhile, by
 // another run, fails with 5 and changes nothing.
-DosError CreateFile(std::string_view dosPath, Handle& handle);
+DosError CreateOrEmpty(std::string_view dosPath, Handle& handle);
 
-// From now on CreateFile applies every refusal it would and makes, cuts and locks nothing
-// (its folder must still take a new file), and WriteFile writes nothing, as if all was taken:
+// From now on CreateOrEmpty applies every refusal it would and makes, cuts and locks nothing
+// (its folder must still take a new file), and WriteBytes writes nothing, as if all was taken:
 // a run that only checks. Opens and reads are as always.
 void CreateAndWriteNothing();
 
 // Reads up to count bytes; got is 0 at the end of the file, which is no error.
-DosError ReadFile(Handle handle, void* buffer, std::size_t count, std::size_t& got);
+DosError ReadBytes(Handle handle, void* buffer, std::size_t count, std::size_t& got);
 
 // Writes up to count bytes; written < count with no error means the disk is full.
-DosError WriteFile(Handle handle, const void* buffer, std::size_t count, std::size_t& written);
+DosError WriteBytes(Handle handle, const void* buffer, std::size_t count, std::size_t& written);
 
 // The file's size in bytes, with one query.
-DosError GetFileSize(Handle handle, std::uint64_t& size);
+DosError MeasureFile(Handle handle, std::uint64_t& size);
 
-DosError CloseFile(Handle handle);
+// Closes the file; the handle is not used again, whatever the number says.
+DosError Close(Handle handle);
 
 // ---- Environment -------------------------------------------------------------------------
 
@@ -103,7 +102,14 @@ DosError CloseFile(Handle handle);
 const char* const* EnvironmentBlock();
 
 // ---- Display and break key ---------------------------------------------------------------
-// Positions are 1-based columns and rows. Output may be held until FlushDisplay.
+// Positions are 1-based columns and rows. The console keeps the picture and the cursor; the
+// display is told only what to write where. Output may be held until FlushDisplay.
+
+// Screen positions are bytes: a display larger than this shows this much of itself.
+constexpr int MaxDisplaySide = 255;
+constexpr std::uint8_t CappedSide(int reported) {
+    return static_cast<std::uint8_t>(reported > MaxDisplaySide ? MaxDisplaySide : reported);
+}
 
 struct DisplaySize {
     std::uint8_t Columns = 80;
@@ -112,18 +118,21 @@ struct DisplaySize {
     ColourPair Colours;
 };
 
-// From now on OpenDisplay gives the in-memory screen, whatever terminal there is.
-void KeepDisplayHidden();
+// Called once: starts watching the break key and, when shown, takes over the terminal; not
+// shown, or with no terminal to be had, the screen is one in memory that nobody sees. Returns
+// the screen's size, at most 255 by 255, and the colours under the cursor.
+DisplaySize OpenDisplay(bool shown);
 
-// Takes over the terminal (or an in-memory screen nobody sees) and starts watching the break
-// key. Returns the screen's size, at most 255 by 255, and the colours under the cursor.
-DisplaySize OpenDisplay();
-
+// Every cell blank in the colours given.
 void DisplayClear(ColourPair colours);
-void DisplayCell(std::uint8_t column, std::uint8_t row, std::uint8_t byte, ColourPair colours);
+// count cells side by side on one row, from the column given; where the display's cursor is
+// afterwards is the host's, until DisplayCursor.
+void DisplayCells(std::uint8_t column, std::uint8_t row, const ScreenCell* cells,
+                  std::uint8_t count);
 // Moves every line up one; the new bottom line is blank in the colours given.
 void DisplayScrollUp(ColourPair colours);
 void DisplayCursor(std::uint8_t column, std::uint8_t row);
+// The terminal's bell, in its place among the cells written.
 void DisplayBell();
 // Hands everything held to the terminal; returns when all of it has been sent.
 void FlushDisplay();
@@ -139,4 +148,4 @@ void CloseDisplay();
 bool BreakRequested();
 void ClearBreakRequest();
 
-}  // namespace host
+}  // namespace platform

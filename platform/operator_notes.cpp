@@ -123,7 +123,7 @@ void AppendDriveMap(std::string& line) {
     std::string source;
     const char* separator = " (mapped: ";
     for (std::uint8_t drive = 0; drive < 26; ++drive) {
-        if (!host::DescribeDrive(drive, folder, source)) continue;
+        if (!platform::DescribeDrive(drive, folder, source)) continue;
         line += separator;
         separator = ", ";
         line += static_cast<char>('A' + drive);
@@ -222,7 +222,7 @@ void AppendWarnings(std::string& out) {
 }
 
 void Write(const std::string& out) {
-    if (!out.empty()) host::WriteStandardError(out);
+    if (!out.empty()) platform::WriteStandardError(out);
 }
 
 }  // namespace

@@ -96,7 +96,7 @@ void StartBreakWatch() {
 
 }  // namespace posix
 
-namespace host {
+namespace platform {
 
 bool BreakRequested() {
     return posix::breakRequest != 0;
@@ -105,4 +105,4 @@ void ClearBreakRequest() {
     posix::breakRequest = 0;
 }
 
-}  // namespace host
+}  // namespace platform

@@ -7,7 +7,7 @@
 
 namespace posix {
 
-// Installs the handlers; the request itself is read through host::BreakRequested.
+// Installs the handlers; the request itself is read through platform::BreakRequested.
 void StartBreakWatch();
 
 // The signals that end the program after the terminal is put back; blocked while it is.

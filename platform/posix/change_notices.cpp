@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/posix/interrupted_calls.h"
 #include "platform/posix/posix_calls.h"
 
 #if defined(__linux__)
@@ -19,7 +20,7 @@
 #include <sys/vfs.h>
 #endif
 
-namespace host {
+namespace platform {
 
 namespace {
 
@@ -52,9 +53,8 @@ void Open() {
     notices = posix::SystemNoticesOpen(IN_NONBLOCK | IN_CLOEXEC);
     if (notices < 0) return;
     // Without the mount table a bind mount over a watched folder would go unseen.
-    do {
-        mounts = posix::SystemOpen("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC, 0);
-    } while (mounts < 0 && errno == EINTR);
+    mounts = posix::RestartInterrupted(
+        [] { return posix::SystemOpen("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC, 0); });
     if (mounts < 0) {
         CloseBoth();
         return;
@@ -122,20 +122,15 @@ bool ReportsChanges(int fd) {
 bool TakeNotices(void (*changed)(int watch, bool gone)) {
     if (state != State::Open) return true;
     pollfd asked[2] = {{notices, POLLIN, 0}, {mounts, POLLPRI, 0}};
-    int ready = -1;
-    do {
-        ready = poll(asked, 2, 0);
-    } while (ready < 0 && errno == EINTR);
+    const int ready = posix::RestartInterrupted([&] { return poll(asked, 2, 0); });
     if (ready <= 0) return ready == 0;
     bool keep = (asked[1].revents & (POLLPRI | POLLERR)) == 0;
     if ((asked[0].revents & POLLIN) == 0) return keep;
     alignas(inotify_event) char buffer[16384];
     for (;;) {
-        const ssize_t got = read(notices, buffer, sizeof buffer);
-        if (got <= 0) {
-            if (got < 0 && errno == EINTR) continue;
-            break;
-        }
+        const ssize_t got =
+            posix::RestartInterrupted([&] { return read(notices, buffer, sizeof buffer); });
+        if (got <= 0) break;
         for (ssize_t at = 0; at < got;) {
             const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
             if ((event->mask & IN_Q_OVERFLOW) != 0) {
@@ -182,4 +177,4 @@ void UseNoticesForTesting(bool use) {
     state = State::Unopened;
 }
 
-}  // namespace host
+}  // namespace platform

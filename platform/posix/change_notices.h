@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace host {
+namespace platform {
 
 // Whether notices can be had now; opens them at first use.
 bool NoticesAvailable();
@@ -39,4 +39,4 @@ void StopNotices();
 // For tests: runs as on a host without notices (false) or as found (true).
 void UseNoticesForTesting(bool use);
 
-}  // namespace host
+}  // namespace platform

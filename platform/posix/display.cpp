@@ -8,11 +8,10 @@
 #include "platform/posix/terminal.h"
 #include "platform/posix/terminal_environment.h"
 
-namespace host {
+namespace platform {
 
 namespace {
 
-constexpr int MaxSide = 255;
 constexpr const char* ColourReset = "\x1b[0m";
 // The cursor is saved and put back around the scroll-region reset, which homes it.
 constexpr const char* RegionReset =
@@ -27,25 +26,19 @@ constexpr const char* RegionReset =
 constexpr int AnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 struct DisplayState {
-    bool Opened = false;
-    bool Hidden = false;    // a run that only checks draws nothing
     bool Terminal = false;  // false: the in-memory screen, nothing is sent
     posix::TerminalEnvironment Environment;
     DisplaySize Size;
 
-    // What the terminal is known to be doing. After a glyph in the last column (the deferred
-    // wrap) or a glyph outside ASCII (whose width the terminal may see otherwise) the cursor
-    // is unknown and the next use places it explicitly.
+    // What the terminal is known to be doing, so that a sequence it would not change is not
+    // sent. After a glyph in the last column (the deferred wrap) or a glyph outside ASCII
+    // (whose width the terminal may see otherwise) the cursor is unknown and the next use
+    // places it explicitly.
     bool CursorKnown = false;
     int TerminalColumn = 0;
     int TerminalRow = 0;
     bool ColoursKnown = false;
     ColourPair TerminalColours;
-
-    // Where the model's cursor is; the terminal's is brought there at each flush.
-    bool CursorWanted = false;
-    int WantedColumn = 1;
-    int WantedRow = 1;
 
     // Fixed: an operation that fills it is sent in more than one write.
     char Buffer[16384];
@@ -119,22 +112,12 @@ bool AppendGlyph(std::uint8_t byte) {
     return true;
 }
 
-int Capped(int reported) {
-    return reported > MaxSide ? MaxSide : reported;
-}
-
 }  // namespace
 
-void KeepDisplayHidden() {
-    display.Hidden = true;
-}
-
-DisplaySize OpenDisplay() {
-    if (display.Opened) return display.Size;
-    display.Opened = true;
+DisplaySize OpenDisplay(bool shown) {
     posix::StartBreakWatch();
     display.Environment = posix::ReadTerminalEnvironment();
-    if (display.Hidden || !display.Environment.SmartTerminal || !posix::OpenTerminal()) {
+    if (!shown || !display.Environment.SmartTerminal || !posix::OpenTerminal()) {
         return display.Size;
     }
     display.Terminal = true;
@@ -142,12 +125,12 @@ DisplaySize OpenDisplay() {
     const posix::TerminalSize reported = posix::QueryTerminalSize();
     const bool known = reported.Columns > 0 && reported.Rows > 0;
     if (known) {
-        display.Size.Columns = static_cast<std::uint8_t>(Capped(reported.Columns));
-        display.Size.Rows = static_cast<std::uint8_t>(Capped(reported.Rows));
+        display.Size.Columns = CappedSide(reported.Columns);
+        display.Size.Rows = CappedSide(reported.Rows);
     }
     // A scroll region keeps a line feed on the model's bottom row scrolling the model's rows
     // when the terminal has more (or does not say how many it has).
-    const bool region = !known || reported.Rows > MaxSide;
+    const bool region = !known || reported.Rows > MaxDisplaySide;
     char reset[32];
     std::size_t length = 0;
     if (display.Environment.Colour) {
@@ -177,13 +160,17 @@ void DisplayClear(ColourPair colours) {
     Append("\x1b[2J");
 }
 
-void DisplayCell(std::uint8_t column, std::uint8_t row, std::uint8_t byte, ColourPair colours) {
+void DisplayCells(std::uint8_t column, std::uint8_t row, const ScreenCell* cells,
+                  std::uint8_t count) {
     if (!display.Terminal) return;
-    PlaceTerminalCursor(column, row);
-    UseColours(colours);
-    const bool narrow = AppendGlyph(byte);
-    display.CursorKnown = narrow && column < display.Size.Columns;
-    display.TerminalColumn = column + 1;
+    for (int at = column; at < column + count; ++at) {
+        const ScreenCell& cell = cells[at - column];
+        PlaceTerminalCursor(at, row);
+        UseColours(cell.Colours);
+        const bool narrow = AppendGlyph(cell.Byte);
+        display.CursorKnown = narrow && at < display.Size.Columns;
+        display.TerminalColumn = at + 1;
+    }
 }
 
 void DisplayScrollUp(ColourPair colours) {
@@ -197,9 +184,8 @@ void DisplayScrollUp(ColourPair colours) {
 }
 
 void DisplayCursor(std::uint8_t column, std::uint8_t row) {
-    display.CursorWanted = true;
-    display.WantedColumn = column;
-    display.WantedRow = row;
+    if (!display.Terminal) return;
+    PlaceTerminalCursor(column, row);
 }
 
 void DisplayBell() {
@@ -209,7 +195,6 @@ void DisplayBell() {
 
 void FlushDisplay() {
     if (!display.Terminal) return;
-    if (display.CursorWanted) PlaceTerminalCursor(display.WantedColumn, display.WantedRow);
     if (display.Used > 0) SendBuffer();
 }
 
@@ -224,4 +209,4 @@ void CloseDisplay() {
     display.Terminal = false;
 }
 
-}  // namespace host
+}  // namespace platform

@@ -2,7 +2,9 @@
 // "." and "..", trailing dots and blanks, and the bytes no DOS name may hold.
 #include "platform/posix/dos_path.h"
 
-namespace host {
+#include "common/ascii_case.h"
+
+namespace platform {
 
 namespace {
 
@@ -27,12 +29,8 @@ bool IsInvalidNameByte(char byte) {
     }
 }
 
-bool IsDriveLetter(char byte) {
-    return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z');
-}
-
 bool HasDrive(std::string_view text) {
-    return text.size() >= 2 && text[1] == ':' && IsDriveLetter(text[0]);
+    return text.size() >= 2 && text[1] == ':' && IsAsciiLetter(text[0]);
 }
 
 // "." stays where it is and ".." takes the component before it; at the root there is none, so
@@ -78,7 +76,7 @@ bool AddDosComponent(DosPath& path, std::string_view component) {
 
 std::uint8_t DriveOfDosPath(std::string_view text, std::uint8_t currentDrive) {
     text = text.substr(0, text.find('\0'));
-    return HasDrive(text) ? static_cast<std::uint8_t>((text[0] & ~0x20) - 'A') : currentDrive;
+    return HasDrive(text) ? static_cast<std::uint8_t>(UpperCaseByte(text[0]) - 'A') : currentDrive;
 }
 
 void ParseDosPath(std::string_view text, std::uint8_t currentDrive, const CurrentDirectory& current,
@@ -115,4 +113,4 @@ void ParseDosPath(std::string_view text, std::uint8_t currentDrive, const Curren
     }
 }
 
-}  // namespace host
+}  // namespace platform

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace host {
+namespace platform {
 
 // What a path on a drive starts from when it is relative: the current directory, host form
 // ("bbs/data", empty at the root), and whether its DOS form fits 255 characters.
@@ -45,4 +45,4 @@ void ParseDosPath(std::string_view text, std::uint8_t currentDrive, const Curren
 // The drive a path names: its letter, or the current drive.
 std::uint8_t DriveOfDosPath(std::string_view text, std::uint8_t currentDrive);
 
-}  // namespace host
+}  // namespace platform

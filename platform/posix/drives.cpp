@@ -14,7 +14,7 @@
 
 extern char** environ;
 
-namespace host {
+namespace platform {
 
 namespace {
 
@@ -240,7 +240,7 @@ bool CurrentDirectoryFitsDos(std::uint8_t drive) {
     return DriveCurrentDirectory(drive).size() <= ShortText::Capacity;
 }
 
-bool GetCurrentDirectory(std::uint8_t drive, ShortText& directory) {
+bool CurrentDirectoryOf(std::uint8_t drive, ShortText& directory) {
     if (DriveFolder(drive) == nullptr) return false;
     const std::string_view rest = DriveCurrentDirectory(drive);
     // A directory DOS cannot spell cannot be had; the caller then takes the drive's root.
@@ -252,4 +252,4 @@ bool GetCurrentDirectory(std::uint8_t drive, ShortText& directory) {
     return true;
 }
 
-}  // namespace host
+}  // namespace platform

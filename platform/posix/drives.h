@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace host {
+namespace platform {
 
 constexpr std::uint8_t DriveCount = 26;
 
@@ -34,4 +34,4 @@ std::string_view DriveMappingSource(std::uint8_t drive);
 // Reads the DOSDRIVE_ variables and the working directory again, as a new process would.
 void ResetDrivesForTesting();
 
-}  // namespace host
+}  // namespace platform

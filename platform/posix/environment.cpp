@@ -11,7 +11,7 @@
 
 extern char** environ;
 
-namespace host {
+namespace platform {
 
 namespace {
 
@@ -115,4 +115,4 @@ const char* const* EnvironmentBlock() {
     return environmentCopy.entries.data();
 }
 
-}  // namespace host
+}  // namespace platform

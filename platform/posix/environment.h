@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
-namespace host {
+namespace platform {
 
 // A host PATH value (entries joined by ':') as a DOS list (joined by ';'): an absolute entry
 // becomes its drive's letter, ':' and '\' path, an entry on no drive is dropped, a relative one
 // keeps its text with '\' for '/', and an empty one means the current directory, '.'.
 std::string DosPathList(std::string_view hostPathList);
 
-}  // namespace host
+}  // namespace platform

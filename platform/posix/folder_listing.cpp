@@ -17,9 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "common/ascii_case.h"
+#include "platform/posix/interrupted_calls.h"
 #include "platform/posix/posix_calls.h"
 
-namespace host {
+namespace platform {
 
 namespace {
 
@@ -62,16 +64,12 @@ struct ReserveReturn {
 };
 
 int OpenFolder(int at, const char* path) {
-    int fd = -1;
-    do {
-        fd = posix::SystemOpenAt(at, path, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
+    return posix::RestartInterrupted(
+        [&] { return posix::SystemOpenAt(at, path, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0); });
 }
 
 unsigned char Fold(char byte) {
-    const auto value = static_cast<unsigned char>(byte);
-    return value >= 'a' && value <= 'z' ? static_cast<unsigned char>(value - ('a' - 'A')) : value;
+    return static_cast<unsigned char>(UpperCaseByte(byte));
 }
 
 int CompareFolded(std::string_view a, std::string_view b) {
@@ -342,4 +340,4 @@ void ForgetAllListings() {
     for (Listing& slot : cache.slots) slot.used = false;
 }
 
-}  // namespace host
+}  // namespace platform

@@ -9,7 +9,7 @@
 
 #include <string_view>
 
-namespace host {
+namespace platform {
 
 enum class ListingMatch {
     None,   // no entry matches, in any case
@@ -46,4 +46,4 @@ void KeepListingReserve();
 // same clock tick as the last one may leave them as they were.
 bool ListingSettled(const struct stat& folderStatus, const timespec& readBegan);
 
-}  // namespace host
+}  // namespace platform

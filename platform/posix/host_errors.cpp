@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace host {
+namespace platform {
 
 DosError DosErrorFromErrno(int error, HostCall call, PathPart part) {
     switch (error) {
@@ -74,4 +74,4 @@ const char* HostReason(int error) {
     return std::strerror(error);
 }
 
-}  // namespace host
+}  // namespace platform

@@ -6,7 +6,7 @@
 
 #include "platform/dos_error.h"
 
-namespace host {
+namespace platform {
 
 // What the host was asked to do when it failed.
 enum class HostCall : std::uint8_t {
@@ -30,4 +30,4 @@ DosError DosErrorFromErrno(int error, HostCall call, PathPart part = PathPart::L
 // The host's own words for an errno, for the operator.
 const char* HostReason(int error);
 
-}  // namespace host
+}  // namespace platform

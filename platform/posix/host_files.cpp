@@ -13,11 +13,12 @@
 #include "platform/host_services.h"
 #include "platform/operator_notes.h"
 #include "platform/posix/host_errors.h"
+#include "platform/posix/interrupted_calls.h"
 #include "platform/posix/lookup_notes.h"
 #include "platform/posix/path_resolver.h"
 #include "platform/posix/posix_calls.h"
 
-namespace host {
+namespace platform {
 
 namespace {
 
@@ -41,16 +42,12 @@ bool IsReadOnly(const struct stat& status) {
 }
 
 int OpenRestarting(int at, const char* path, int flags, mode_t mode = 0) {
-    int fd = -1;
-    do {
-        fd = posix::SystemOpenAt(at, path, flags, mode);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
+    return posix::RestartInterrupted([&] { return posix::SystemOpenAt(at, path, flags, mode); });
 }
 
 int StatusRestarting(int fd, struct stat& status) {
-    while (posix::SystemFstat(fd, &status) != 0) {
-        if (errno != EINTR) return errno;
+    if (posix::RestartInterrupted([&] { return posix::SystemFstat(fd, &status); }) != 0) {
+        return errno;
     }
     return 0;
 }
@@ -188,9 +185,10 @@ int OpenPlainFile(int flags, bool followLink, bool writable, bool& refused) {
     // O_NONBLOCK keeping a FIFO that took the file's place meanwhile from making it wait.
     struct stat before {};
     const char* name = entry.name;
-    while (posix::SystemFstatAt(entry.folder, name, &before,
-                                followLink ? 0 : AT_SYMLINK_NOFOLLOW) != 0) {
-        if (errno != EINTR) return -1;
+    const int statusFlags = followLink ? 0 : AT_SYMLINK_NOFOLLOW;
+    if (posix::RestartInterrupted(
+            [&] { return posix::SystemFstatAt(entry.folder, name, &before, statusFlags); }) != 0) {
+        return -1;
     }
     if (!S_ISREG(before.st_mode) || (writable && IsReadOnly(before))) {
         refused = true;
@@ -221,10 +219,8 @@ int OpenPlainFile(int flags, bool followLink, bool writable, bool& refused) {
 // meanwhile is not turned away by it.
 DosError HoldForWriting(int fd) {
     const int operation = createNothing ? LOCK_SH | LOCK_NB : LOCK_EX | LOCK_NB;
-    while (flock(fd, operation) != 0) {
+    if (posix::RestartInterrupted([&] { return flock(fd, operation); }) != 0) {
         switch (errno) {
-            case EINTR:
-                continue;
             case ENOLCK:
             case EOPNOTSUPP:
 #if ENOTSUP != EOPNOTSUPP
@@ -328,8 +324,8 @@ DosError FinishExistingFile(int fd, Handle& handle) {
         handle = fd;  // open for writing, as a run would have it, and left whole
         return DosError::None;
     }
-    while (ftruncate(fd, 0) != 0) {
-        if (errno != EINTR) return CloseAfterFailure(fd, Refused(errno, HostCall::Create));
+    if (posix::RestartInterrupted([&] { return ftruncate(fd, 0); }) != 0) {
+        return CloseAfterFailure(fd, Refused(errno, HostCall::Create));
     }
     handle = fd;
     return DosError::None;
@@ -337,7 +333,7 @@ DosError FinishExistingFile(int fd, Handle& handle) {
 
 }  // namespace
 
-DosError GetFileAttributes(std::string_view dosPath, std::uint8_t& attributes) {
+DosError LookUpAttributes(std::string_view dosPath, std::uint8_t& attributes) {
     attributes = 0;
     const DosError error = Resolve(dosPath, LastLink::Follow);
     if (error != DosError::None) return error;
@@ -361,8 +357,10 @@ bool NamesFile(std::string_view dosPath) {
     if (!entry.statusKnown) {
         if (entry.listedKind == DT_REG) return true;
         if (entry.listedKind == DT_DIR) return false;
-        while (posix::SystemFstatAt(entry.folder, entry.name, &entry.status, 0) != 0) {
-            if (errno != EINTR) return false;
+        if (posix::RestartInterrupted([&] {
+                return posix::SystemFstatAt(entry.folder, entry.name, &entry.status, 0);
+            }) != 0) {
+            return false;
         }
     }
     return !S_ISDIR(entry.status.st_mode);
@@ -376,7 +374,7 @@ void EndFileSearch() {
     EndLookupGroup();
 }
 
-DosError OpenFile(std::string_view dosPath, Access access, Handle& handle) {
+DosError OpenExisting(std::string_view dosPath, Access access, Handle& handle) {
     handle = -1;
     const bool writable = access == Access::ReadWrite;
     const HostCall call = writable ? HostCall::OpenReadWrite : HostCall::OpenRead;
@@ -406,7 +404,7 @@ DosError OpenFile(std::string_view dosPath, Access access, Handle& handle) {
     }
 }
 
-DosError CreateFile(std::string_view dosPath, Handle& handle) {
+DosError CreateOrEmpty(std::string_view dosPath, Handle& handle) {
     handle = -1;
     for (int attempt = 0; attempt < CreateAttempts; ++attempt) {
         const DosError error = Resolve(dosPath, LastLink::Keep);
@@ -442,19 +440,16 @@ void CreateAndWriteNothing() {
     createNothing = true;
 }
 
-DosError ReadFile(Handle handle, void* buffer, std::size_t count, std::size_t& got) {
+DosError ReadBytes(Handle handle, void* buffer, std::size_t count, std::size_t& got) {
     got = 0;
-    for (;;) {
-        const ssize_t taken = posix::SystemRead(handle, buffer, count);
-        if (taken >= 0) {
-            got = static_cast<std::size_t>(taken);
-            return DosError::None;
-        }
-        if (errno != EINTR) return RefusedOnHandle(errno, HostCall::Read);
-    }
+    const ssize_t taken =
+        posix::RestartInterrupted([&] { return posix::SystemRead(handle, buffer, count); });
+    if (taken < 0) return RefusedOnHandle(errno, HostCall::Read);
+    got = static_cast<std::size_t>(taken);
+    return DosError::None;
 }
 
-DosError WriteFile(Handle handle, const void* buffer, std::size_t count, std::size_t& written) {
+DosError WriteBytes(Handle handle, const void* buffer, std::size_t count, std::size_t& written) {
     written = 0;
     if (createNothing) {
         written = count;
@@ -462,12 +457,13 @@ DosError WriteFile(Handle handle, const void* buffer, std::size_t count, std::si
     }
     const char* bytes = static_cast<const char*>(buffer);
     while (written < count) {
-        const ssize_t put = posix::SystemWrite(handle, bytes + written, count - written);
+        const ssize_t put = posix::RestartInterrupted(
+            [&] { return posix::SystemWrite(handle, bytes + written, count - written); });
         if (put > 0) {
             written += static_cast<std::size_t>(put);
         } else if (put == 0) {
             break;  // the host took nothing: as a full disk
-        } else if (errno != EINTR) {
+        } else {
             // A full disk or a file-size limit ends in a short write (None), keeping what the
             // host did write.
             return RefusedOnHandle(errno, HostCall::Write);
@@ -476,7 +472,7 @@ DosError WriteFile(Handle handle, const void* buffer, std::size_t count, std::si
     return DosError::None;
 }
 
-DosError GetFileSize(Handle handle, std::uint64_t& size) {
+DosError MeasureFile(Handle handle, std::uint64_t& size) {
     size = 0;
     struct stat status {};
     if (posix::SystemFstat(handle, &status) != 0) return RefusedOnHandle(errno, HostCall::Size);
@@ -484,7 +480,7 @@ DosError GetFileSize(Handle handle, std::uint64_t& size) {
     return DosError::None;
 }
 
-DosError CloseFile(Handle handle) {
+DosError Close(Handle handle) {
     // No retry on close: the descriptor is released even when close fails or is interrupted,
     // and a second close could hit a descriptor that another open has been given meanwhile.
     // An interrupted close is taken as done: the descriptor is gone either way.
@@ -492,4 +488,4 @@ DosError CloseFile(Handle handle) {
     return RefusedOnHandle(errno, HostCall::Close);
 }
 
-}  // namespace host
+}  // namespace platform

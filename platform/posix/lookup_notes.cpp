@@ -9,7 +9,7 @@
 #include "platform/posix/host_errors.h"
 #include "platform/posix/path_resolver.h"
 
-namespace host {
+namespace platform {
 
 namespace {
 
@@ -56,4 +56,4 @@ void TellLookup() {
     }
 }
 
-}  // namespace host
+}  // namespace platform

@@ -2,9 +2,9 @@
 // open or create refused what it found, so a stop or a warning says where the path stopped.
 #pragma once
 
-namespace host {
+namespace platform {
 
 // Tells the notes what the last lookup found, or where and why it stopped.
 void TellLookup();
 
-}  // namespace host
+}  // namespace platform

@@ -18,9 +18,10 @@
 #include "platform/posix/drives.h"
 #include "platform/posix/folder_listing.h"
 #include "platform/posix/host_errors.h"
+#include "platform/posix/interrupted_calls.h"
 #include "platform/posix/posix_calls.h"
 
-namespace host {
+namespace platform {
 
 namespace {
 
@@ -166,26 +167,25 @@ int At(const Node& node, std::string_view name, const char*& path) {
 int StatusAt(const Node& node, std::string_view name, bool follow, struct stat& status) {
     const char* path = nullptr;
     const int at = At(node, name, path);
-    while (posix::SystemFstatAt(at, path, &status, follow ? 0 : AT_SYMLINK_NOFOLLOW) != 0) {
-        if (errno != EINTR) return errno;
+    const int flags = follow ? 0 : AT_SYMLINK_NOFOLLOW;
+    if (posix::RestartInterrupted([&] { return posix::SystemFstatAt(at, path, &status, flags); }) !=
+        0) {
+        return errno;
     }
     return 0;
 }
 
 int FolderStatus(const Node& node, struct stat& status) {
     if (node.fd < 0) return StatusAt(node, ".", true, status);
-    while (posix::SystemFstat(node.fd, &status) != 0) {
-        if (errno != EINTR) return errno;
+    if (posix::RestartInterrupted([&] { return posix::SystemFstat(node.fd, &status); }) != 0) {
+        return errno;
     }
     return 0;
 }
 
 int OpenFolderHandle(int at, const char* path) {
-    int fd = -1;
-    do {
-        fd = posix::SystemOpenAt(at, path, FolderHandleFlags, 0);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
+    return posix::RestartInterrupted(
+        [&] { return posix::SystemOpenAt(at, path, FolderHandleFlags, 0); });
 }
 
 // Whether a handle could not be had for a reason that a path still gets past.
@@ -286,11 +286,10 @@ int Settle(std::size_t index, int at, const char* path) {
     if (node.fd >= 0) {
         error = FolderStatus(node, status);
     } else {
-        while (posix::SystemFstatAt(AT_FDCWD, node.hostPath.c_str(), &status, 0) != 0) {
-            if (errno != EINTR) {
-                error = errno;
-                break;
-            }
+        if (posix::RestartInterrupted([&] {
+                return posix::SystemFstatAt(AT_FDCWD, node.hostPath.c_str(), &status, 0);
+            }) != 0) {
+            error = errno;
         }
         if (error == 0 && !S_ISDIR(status.st_mode)) error = ENOTDIR;
     }
@@ -557,4 +556,4 @@ void ResetResolverForTesting(bool useNotices) {
     UseNoticesForTesting(useNotices);
 }
 
-}  // namespace host
+}  // namespace platform

@@ -11,7 +11,7 @@
 
 #include "platform/dos_error.h"
 
-namespace host {
+namespace platform {
 
 // Whether a symbolic link as the last component is followed (reading) or kept (creating).
 enum class LastLink { Follow, Keep };
@@ -82,4 +82,4 @@ bool GiveUpKeptHandles();
 // found (true).
 void ResetResolverForTesting(bool useNotices);
 
-}  // namespace host
+}  // namespace platform

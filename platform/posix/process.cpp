@@ -7,8 +7,9 @@
 #include <cerrno>
 
 #include "platform/host_services.h"
+#include "platform/posix/interrupted_calls.h"
 
-namespace host {
+namespace platform {
 
 namespace {
 
@@ -46,25 +47,13 @@ void StartProcess() {
     Ignore(SIGXFSZ);
 }
 
-namespace {
-
-void WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return;  // a closed pipe: the exit status still tells the number
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-}
-
-}  // namespace
-
 void WriteStandardOutput(std::string_view bytes) {
-    WriteAll(1, bytes);
+    // A closed pipe loses the stop line: the exit status still tells the number.
+    posix::WriteEveryByte(1, bytes.data(), bytes.size());
 }
 
 void WriteStandardError(std::string_view bytes) {
-    WriteAll(2, bytes);
+    posix::WriteEveryByte(2, bytes.data(), bytes.size());
 }
 
 void EndProcess(std::uint8_t status) {
@@ -72,4 +61,4 @@ void EndProcess(std::uint8_t status) {
     _exit(status);  // no stdio flush: the program writes nothing through stdio
 }
 
-}  // namespace host
+}  // namespace platform

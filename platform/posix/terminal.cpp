@@ -8,10 +8,10 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
 
 #include "platform/posix/break_signals.h"
+#include "platform/posix/interrupted_calls.h"
 
 namespace posix {
 
@@ -27,17 +27,6 @@ struct TerminalState {
 };
 
 TerminalState terminal;
-
-// The raw loop the signal handler can use too: write(2) only.
-void WriteAll(int fd, const char* bytes, std::size_t count) {
-    while (count > 0) {
-        const ssize_t written = write(fd, bytes, count);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return;
-        bytes += written;
-        count -= static_cast<std::size_t>(written);
-    }
-}
 
 }  // namespace
 
@@ -88,7 +77,7 @@ void SetTerminalReset(std::string_view bytes) {
 }
 
 void WriteTerminal(const char* bytes, std::size_t count) {
-    if (terminal.Fd >= 0) WriteAll(terminal.Fd, bytes, count);
+    if (terminal.Fd >= 0) WriteEveryByte(terminal.Fd, bytes, count);
 }
 
 void DiscardTerminalInput() {
@@ -97,7 +86,7 @@ void DiscardTerminalInput() {
 
 void RestoreTerminal() {
     if (terminal.Changed == 0) return;
-    WriteAll(terminal.Fd, terminal.Reset, terminal.ResetLength);
+    WriteEveryByte(terminal.Fd, terminal.Reset, terminal.ResetLength);
     tcsetattr(terminal.Fd, TCSANOW, &terminal.Saved);
     terminal.Changed = 0;
 }

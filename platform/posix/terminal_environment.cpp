@@ -6,16 +6,13 @@
 #include <cstring>
 #include <string_view>
 
+#include "common/ascii_case.h"
 namespace posix {
 
 namespace {
 
 bool IsSet(const char* value) {
     return value != nullptr && value[0] != '\0';
-}
-
-char Lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 }  // namespace
@@ -32,7 +29,7 @@ bool LocaleIsUtf8(const char* lcAll, const char* lcCtype, const char* lang) {
     for (const char c : codeset) {
         if (c == '-') continue;
         if (length == sizeof folded) return false;
-        folded[length++] = Lower(c);
+        folded[length++] = LowerCaseByte(c);
     }
     return std::string_view(folded, length) == "utf8";
 }

@@ -28,7 +28,7 @@ void StartBreakWatch() {
 
 }  // namespace win32
 
-namespace host {
+namespace platform {
 
 bool BreakRequested() {
     return win32::breakRequest;
@@ -37,4 +37,4 @@ void ClearBreakRequest() {
     win32::breakRequest = false;
 }
 
-}  // namespace host
+}  // namespace platform

@@ -4,7 +4,7 @@
 namespace win32 {
 
 // Installs the console control handler; the request itself is read through
-// host::BreakRequested.
+// platform::BreakRequested.
 void StartBreakWatch();
 
 }  // namespace win32

@@ -1,20 +1,16 @@
 // The display on Windows: the process's console (CONOUT$, whatever standard output is), its
-// visible window written cell by cell with the console's own attributes, or an in-memory
-// screen nobody sees when there is no console.
+// visible window written a run of cells at a time, with the console's own attributes, or an
+// in-memory screen nobody sees when there is no console.
 #include "platform/cp437_code_points.h"
 #include "platform/host_services.h"
 #include "platform/win32/break_events.h"
 #include "platform/win32/windows_api.h"
 
-namespace host {
+namespace platform {
 
 namespace {
 
-constexpr int MaxSide = 255;
-
 struct DisplayState {
-    bool Opened = false;
-    bool Hidden = false;   // a run that only checks draws nothing
     bool Console = false;  // false: the in-memory screen, nothing is written
     HANDLE Output = INVALID_HANDLE_VALUE;
     HANDLE Input = INVALID_HANDLE_VALUE;
@@ -22,18 +18,6 @@ struct DisplayState {
     // The visible window's top left cell in the console's buffer: the screen's column 1, row 1.
     SHORT Left = 0;
     SHORT Top = 0;
-
-    // Cells drawn side by side on one row, written in one call when the next cell lies
-    // elsewhere or at the flush.
-    CHAR_INFO Pending[MaxSide] = {};
-    int PendingCount = 0;
-    int PendingColumn = 0;
-    int PendingRow = 0;
-
-    // Where the model's cursor is; the console's is brought there at each flush.
-    bool CursorWanted = false;
-    int WantedColumn = 1;
-    int WantedRow = 1;
 };
 
 DisplayState display;
@@ -46,19 +30,6 @@ WORD Attributes(ColourPair colours) {
 COORD BufferCell(int column, int row) {
     return COORD{static_cast<SHORT>(display.Left + column - 1),
                  static_cast<SHORT>(display.Top + row - 1)};
-}
-
-void SendPending() {
-    if (display.PendingCount == 0) return;
-    const COORD at = BufferCell(display.PendingColumn, display.PendingRow);
-    SMALL_RECT region{at.X, at.Y, static_cast<SHORT>(at.X + display.PendingCount - 1), at.Y};
-    WriteConsoleOutputW(display.Output, display.Pending,
-                        COORD{static_cast<SHORT>(display.PendingCount), 1}, COORD{0, 0}, &region);
-    display.PendingCount = 0;
-}
-
-int Capped(int reported) {
-    return reported > MaxSide ? MaxSide : reported;
 }
 
 HANDLE OpenConsole(const char* name) {
@@ -80,8 +51,8 @@ bool OpenTheConsole() {
     display.Input = OpenConsole("CONIN$");
     display.Left = window.Left;
     display.Top = window.Top;
-    display.Size.Columns = static_cast<std::uint8_t>(Capped(window.Right - window.Left + 1));
-    display.Size.Rows = static_cast<std::uint8_t>(Capped(window.Bottom - window.Top + 1));
+    display.Size.Columns = CappedSide(window.Right - window.Left + 1);
+    display.Size.Rows = CappedSide(window.Bottom - window.Top + 1);
     // A console can tell the colours of the cell under its cursor; a blink or bright
     // background bit is dropped.
     WORD under = 0;
@@ -96,21 +67,14 @@ bool OpenTheConsole() {
 
 }  // namespace
 
-void KeepDisplayHidden() {
-    display.Hidden = true;
-}
-
-DisplaySize OpenDisplay() {
-    if (display.Opened) return display.Size;
-    display.Opened = true;
+DisplaySize OpenDisplay(bool shown) {
     win32::StartBreakWatch();
-    display.Console = !display.Hidden && OpenTheConsole();
+    display.Console = shown && OpenTheConsole();
     return display.Size;
 }
 
 void DisplayClear(ColourPair colours) {
     if (!display.Console) return;
-    display.PendingCount = 0;  // cells the clear covers anyway
     const WORD attributes = Attributes(colours);
     for (int row = 1; row <= display.Size.Rows; ++row) {
         DWORD done = 0;
@@ -121,24 +85,23 @@ void DisplayClear(ColourPair colours) {
     }
 }
 
-void DisplayCell(std::uint8_t column, std::uint8_t row, std::uint8_t byte, ColourPair colours) {
-    if (!display.Console) return;
-    if (display.PendingCount > 0 &&
-        (row != display.PendingRow || column != display.PendingColumn + display.PendingCount)) {
-        SendPending();
+void DisplayCells(std::uint8_t column, std::uint8_t row, const ScreenCell* cells,
+                  std::uint8_t count) {
+    if (!display.Console || count == 0) return;
+    CHAR_INFO written[MaxDisplaySide];
+    for (int i = 0; i < count; ++i) {
+        // Code page 437 lies wholly in UTF-16's basic plane.
+        written[i].Char.UnicodeChar = static_cast<wchar_t>(Cp437CodePoints[cells[i].Byte]);
+        written[i].Attributes = Attributes(cells[i].Colours);
     }
-    if (display.PendingCount == 0) {
-        display.PendingColumn = column;
-        display.PendingRow = row;
-    }
-    CHAR_INFO& cell = display.Pending[display.PendingCount++];
-    cell.Char.UnicodeChar = static_cast<wchar_t>(Cp437CodePoints[byte]);  // all in UTF-16's BMP
-    cell.Attributes = Attributes(colours);
+    const COORD at = BufferCell(column, row);
+    SMALL_RECT region{at.X, at.Y, static_cast<SHORT>(at.X + count - 1), at.Y};
+    WriteConsoleOutputW(display.Output, written, COORD{static_cast<SHORT>(count), 1}, COORD{0, 0},
+                        &region);
 }
 
 void DisplayScrollUp(ColourPair colours) {
     if (!display.Console) return;
-    SendPending();
     // Rows 2 to the last move up to row 1, within the screen's rows only, whatever the
     // console's buffer holds around them; the bottom row is then blanked.
     const COORD topLeft = BufferCell(1, 1);
@@ -160,26 +123,18 @@ void DisplayScrollUp(ColourPair colours) {
 }
 
 void DisplayCursor(std::uint8_t column, std::uint8_t row) {
-    display.CursorWanted = true;
-    display.WantedColumn = column;
-    display.WantedRow = row;
+    if (!display.Console) return;
+    SetConsoleCursorPosition(display.Output, BufferCell(column, row));
 }
 
 void DisplayBell() {
     if (!display.Console) return;
-    SendPending();
     DWORD written = 0;
     WriteConsoleW(display.Output, L"\a", 1, &written, nullptr);
 }
 
-void FlushDisplay() {
-    if (!display.Console) return;
-    SendPending();
-    if (display.CursorWanted) {
-        SetConsoleCursorPosition(display.Output,
-                                 BufferCell(display.WantedColumn, display.WantedRow));
-    }
-}
+// Every call above writes to the console at once: nothing is held.
+void FlushDisplay() {}
 
 void DiscardTypedKeys() {
     if (display.Console && display.Input != INVALID_HANDLE_VALUE) {
@@ -189,10 +144,9 @@ void DiscardTypedKeys() {
 
 void CloseDisplay() {
     if (!display.Console) return;
-    FlushDisplay();
     CloseHandle(display.Output);
     if (display.Input != INVALID_HANDLE_VALUE) CloseHandle(display.Input);
     display.Console = false;
 }
 
-}  // namespace host
+}  // namespace platform

@@ -2,19 +2,16 @@
 // (the "=X:" entries of the environment); the host only reads them in DOS's form.
 #include <string>
 
+#include "common/ascii_case.h"
 #include "platform/host_services.h"
 #include "platform/win32/windows_api.h"
 
-namespace host {
+namespace platform {
 
 namespace {
 
-bool IsDriveLetter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
 std::uint8_t DriveNumber(char letter) {
-    return static_cast<std::uint8_t>((letter & ~0x20) - 'A');
+    return static_cast<std::uint8_t>(UpperCaseByte(letter) - 'A');
 }
 
 bool DriveExists(std::uint8_t drive) {
@@ -44,13 +41,13 @@ std::uint8_t CurrentDrive() {
     char buffer[MAX_PATH + 1];
     const DWORD length = GetCurrentDirectoryA(sizeof buffer, buffer);
     // A working directory on no drive (a network share given by its name): the first drive.
-    if (length < 2 || length >= sizeof buffer || buffer[1] != ':' || !IsDriveLetter(buffer[0])) {
+    if (length < 2 || length >= sizeof buffer || buffer[1] != ':' || !IsAsciiLetter(buffer[0])) {
         return FirstDrive();
     }
     return DriveNumber(buffer[0]);
 }
 
-bool GetCurrentDirectory(std::uint8_t drive, ShortText& directory) {
+bool CurrentDirectoryOf(std::uint8_t drive, ShortText& directory) {
     if (!DriveExists(drive)) return false;
     // "X:" alone is the drive's current directory, as the system keeps it for every drive.
     const char relative[] = {static_cast<char>('A' + drive), ':', '\0'};
@@ -73,4 +70,4 @@ bool DescribeDrive(std::uint8_t drive, std::string& folder, std::string& source)
     return true;
 }
 
-}  // namespace host
+}  // namespace platform

@@ -4,10 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "common/ascii_case.h"
 #include "platform/host_services.h"
 #include "platform/win32/windows_api.h"
 
-namespace host {
+namespace platform {
 
 namespace {
 
@@ -24,7 +25,7 @@ std::string DosEntry(std::string_view entry) {
     std::string copy(entry);
     for (char& c : copy) {
         if (c == '=') break;
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+        c = UpperCaseByte(c);
     }
     return copy;
 }
@@ -53,4 +54,4 @@ const char* const* EnvironmentBlock() {
     return environmentCopy.entries.data();
 }
 
-}  // namespace host
+}  // namespace platform

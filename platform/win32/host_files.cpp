@@ -3,12 +3,13 @@
 #include <cstring>
 #include <string>
 
+#include "common/ascii_case.h"
 #include "platform/host_services.h"
 #include "platform/operator_notes.h"
 #include "platform/win32/host_errors.h"
 #include "platform/win32/windows_api.h"
 
-namespace host {
+namespace platform {
 
 namespace {
 
@@ -38,8 +39,7 @@ std::string SystemPath(std::string_view dosPath) {
 bool EqualsIgnoringCase(std::string_view text, std::string_view upper) {
     if (text.size() != upper.size()) return false;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i] >= 'a' && text[i] <= 'z' ? static_cast<char>(text[i] - 32) : text[i];
-        if (c != upper[i]) return false;
+        if (UpperCaseByte(text[i]) != upper[i]) return false;
     }
     return true;
 }
@@ -136,7 +136,7 @@ void CreateAndWriteNothing() {
     createNothing = true;
 }
 
-DosError GetFileAttributes(std::string_view dosPath, std::uint8_t& attributes) {
+DosError LookUpAttributes(std::string_view dosPath, std::uint8_t& attributes) {
     attributes = 0;
     const std::string path = SystemPath(dosPath);
     const DWORD found = GetFileAttributesA(path.c_str());
@@ -160,7 +160,7 @@ DosError GetFileAttributes(std::string_view dosPath, std::uint8_t& attributes) {
 
 bool NamesFile(std::string_view dosPath) {
     std::uint8_t attributes = 0;
-    if (GetFileAttributes(dosPath, attributes) != DosError::None) return false;
+    if (LookUpAttributes(dosPath, attributes) != DosError::None) return false;
     return (attributes & (AttrDirectory | AttrVolumeLabel)) == 0;
 }
 
@@ -168,7 +168,7 @@ bool NamesFile(std::string_view dosPath) {
 void BeginFileSearch() {}
 void EndFileSearch() {}
 
-DosError OpenFile(std::string_view dosPath, Access access, Handle& handle) {
+DosError OpenExisting(std::string_view dosPath, Access access, Handle& handle) {
     handle = -1;
     const std::string path = SystemPath(dosPath);
     if (NamesDevice(path)) return RefusedByRule(path, "it names a device, not a disk file");
@@ -182,7 +182,7 @@ DosError OpenFile(std::string_view dosPath, Access access, Handle& handle) {
     return checked;
 }
 
-DosError CreateFile(std::string_view dosPath, Handle& handle) {
+DosError CreateOrEmpty(std::string_view dosPath, Handle& handle) {
     handle = -1;
     const std::string path = SystemPath(dosPath);
     if (NamesDevice(path)) return RefusedByRule(path, "it names a device, not a disk file");
@@ -207,7 +207,7 @@ DosError CreateFile(std::string_view dosPath, Handle& handle) {
     return DosError::None;
 }
 
-DosError ReadFile(Handle handle, void* buffer, std::size_t count, std::size_t& got) {
+DosError ReadBytes(Handle handle, void* buffer, std::size_t count, std::size_t& got) {
     got = 0;
     const DWORD asked = count > MAXDWORD ? MAXDWORD : static_cast<DWORD>(count);
     DWORD taken = 0;
@@ -221,7 +221,7 @@ DosError ReadFile(Handle handle, void* buffer, std::size_t count, std::size_t& g
     return DosError::None;
 }
 
-DosError WriteFile(Handle handle, const void* buffer, std::size_t count, std::size_t& written) {
+DosError WriteBytes(Handle handle, const void* buffer, std::size_t count, std::size_t& written) {
     written = 0;
     if (createNothing) {
         written = count;
@@ -242,7 +242,7 @@ DosError WriteFile(Handle handle, const void* buffer, std::size_t count, std::si
     return DosError::None;
 }
 
-DosError GetFileSize(Handle handle, std::uint64_t& size) {
+DosError MeasureFile(Handle handle, std::uint64_t& size) {
     size = 0;
     LARGE_INTEGER length{};
     if (!GetFileSizeEx(SystemHandle(handle), &length)) return LastError(HostCall::Size);
@@ -250,10 +250,10 @@ DosError GetFileSize(Handle handle, std::uint64_t& size) {
     return DosError::None;
 }
 
-DosError CloseFile(Handle handle) {
+DosError Close(Handle handle) {
     // No retry on close: the handle is gone whatever the answer.
     if (CloseHandle(SystemHandle(handle))) return DosError::None;
     return LastError(HostCall::Close);
 }
 
-}  // namespace host
+}  // namespace platform

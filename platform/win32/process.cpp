@@ -3,7 +3,7 @@
 #include "platform/host_services.h"
 #include "platform/win32/windows_api.h"
 
-namespace host {
+namespace platform {
 
 namespace {
 
@@ -64,4 +64,4 @@ void EndProcess(std::uint8_t status) {
     ExitProcess(status);
 }
 
-}  // namespace host
+}  // namespace platform

@@ -1,5 +1,5 @@
-// <windows.h> for the Windows host's sources, without the macros that would rename the host's
-// own services (CreateFile, GetFileAttributes, GetCurrentDirectory) to their A or W forms.
+// <windows.h> for the Windows host's sources, lean and without the min and max macros. The
+// seam's own verbs are not the system's, so no macro of it needs undoing.
 #pragma once
 
 #ifndef WIN32_LEAN_AND_MEAN
@@ -9,7 +9,3 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
-
-#undef CreateFile
-#undef GetFileAttributes
-#undef GetCurrentDirectory

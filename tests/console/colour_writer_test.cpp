@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/colour_writer.h"
+#include "console/screen_model.h"
 #include "console/text_screen.h"
 #include "fileio/check_io.h"
 #include "tests/console/screen_fixture.h"

@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "tests/support/board_tree.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_tree.h"
-#include "tests/support/zorbu_host.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 
 #include "console/colour_table.h"
 #include "console/colour_writer.h"
+#include "console/screen_model.h"
 #include "console/text_screen.h"
 #include "fileio/check_io.h"
 #include "platform/host_services.h"
@@ -136,7 +137,7 @@ bool Released() {
 
 // Returns on the first signal caught (a break), on the release file, or after 20 s.
 void Sleep() {
-    for (int tick = 0; tick < 2000 && !host::BreakRequested() && !Released(); ++tick) {
+    for (int tick = 0; tick < 2000 && !platform::BreakRequested() && !Released(); ++tick) {
         const timespec interval{0, 10'000'000};
         nanosleep(&interval, nullptr);
     }
@@ -153,7 +154,7 @@ void KeepDrawing() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    host::StartProcess();
+    platform::StartProcess();
     if (argc < 3) {
         std::fputs("usage: screen_driver PICTURE ENDING [STATE_FOLDER]\n", stderr);
         return 2;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/colour_pair.h"
+#include "console/screen_model.h"
 #include "console/text_screen.h"
 
 class ScreenTest : public ::testing::Test {

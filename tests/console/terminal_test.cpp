@@ -13,14 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "fixtures/host_records.h"
+#include "fixtures/board_records.h"
 #include "platform/posix/cp437_glyphs.h"
 #include "tests/console/model_dump.h"
+#include "tests/support/board_tree.h"
 #include "tests/support/pane_picture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_tree.h"
 #include "tests/support/tmux_session.h"
-#include "tests/support/zorbu_host.h"
 
 namespace {
 

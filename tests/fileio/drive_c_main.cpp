@@ -14,7 +14,7 @@ const testing_support::TempTree& DriveC() {
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
-    host::StartProcess();
+    platform::StartProcess();
     // Each test may run alone, so the folders the tests write into exist from the start.
     for (const char* folder : {"WORK/SUB", "text", "records"}) DriveC().MakeFolder(folder);
     setenv("DOSDRIVE_C", DriveC().Root().c_str(), 1);

@@ -5,20 +5,20 @@
 #include <string>
 #include <vector>
 
-#include "fixtures/sample_host.h"
+#include "fixtures/sample_board.h"
+#include "tests/support/board_tree.h"
 #include "tests/support/tree_snapshot.h"
-#include "tests/support/zorbu_host.h"
 
 namespace {
 
 using namespace testing_support;
 
-ProgramResult RunWith(const ZorbuHost& host, const std::vector<std::string>& arguments) {
+ProgramResult RunWith(const BoardTree& board, const std::vector<std::string>& arguments) {
     ProgramRun run;
     run.program = ZorbuBinary();
     run.arguments = arguments;
-    run.environment = host.Environment();
-    run.workingFolder = host.Path("bbs");
+    run.environment = board.Environment();
+    run.workingFolder = board.Path("bbs");
     return RunProgram(run);
 }
 
@@ -40,23 +40,23 @@ TEST(Arguments, HelpAndVersionAnswerAndTouchNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.comment);
-        ZorbuHost host;
-        fixtures::WriteSampleHost(host.Root());
-        host.WriteFile("bbs/text/FREEDL.TXT", "OLD.ZIP\r\n");
-        const TreeSnapshot before = TakeDriveSnapshot(host.Root());
-        const auto result = RunWith(host, c.arguments);
+        BoardTree board;
+        fixtures::WriteSampleBoard(board.Root());
+        board.WriteFile("bbs/text/FREEDL.TXT", "OLD.ZIP\r\n");
+        const TreeSnapshot before = TakeDriveSnapshot(board.Root());
+        const auto result = RunWith(board, c.arguments);
         EXPECT_EQ(result.exitStatus, 0);
         EXPECT_EQ(result.standardOutput.rfind(c.starts, 0), 0u) << result.standardOutput;
         EXPECT_EQ(result.standardError, "");
-        EXPECT_EQ(SnapshotDifferences(before, TakeDriveSnapshot(host.Root())), "");
+        EXPECT_EQ(SnapshotDifferences(before, TakeDriveSnapshot(board.Root())), "");
     }
 }
 
 TEST(Arguments, AnyOtherArgumentIsIgnored) {
-    ZorbuHost host;
-    fixtures::WriteSampleHost(host.Root());
-    const auto result = RunWith(host, {"-v", "help", "--chek"});
+    BoardTree board;
+    fixtures::WriteSampleBoard(board.Root());
+    const auto result = RunWith(board, {"-v", "help", "--chek"});
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_EQ(result.standardOutput, "");
-    EXPECT_EQ(ReadHostFile(host.Path("bbs/text/FREEDL.TXT")), fixtures::SampleHostList());
+    EXPECT_EQ(ReadHostFile(board.Path("bbs/text/FREEDL.TXT")), fixtures::SampleBoardList());
 }

@@ -6,12 +6,12 @@
 #include <utility>
 #include <vector>
 
-#include "fixtures/host_records.h"
-#include "tests/support/zorbu_host.h"
+#include "fixtures/board_records.h"
+#include "tests/support/board_tree.h"
 
+using testing_support::BoardTree;
 using testing_support::IsStopLine;
 using testing_support::ReadHostFile;
-using testing_support::ZorbuHost;
 
 namespace {
 
@@ -34,11 +34,11 @@ std::string Db(const std::vector<std::string>& names) {
 
 void RunCase(const Case& c) {
     SCOPED_TRACE(c.comment);
-    ZorbuHost host;
-    host.WriteStandardSysPaths();
-    host.WriteFile("bbs/zorbu.cfg", c.zorbuCfg);
-    for (const HostFile& file : c.files) host.WriteFile(file.path, file.bytes);
-    const auto result = host.Run();
+    BoardTree board;
+    board.WriteStandardSysPaths();
+    board.WriteFile("bbs/zorbu.cfg", c.zorbuCfg);
+    for (const HostFile& file : c.files) board.WriteFile(file.path, file.bytes);
+    const auto result = board.Run();
     ASSERT_TRUE(result.exited) << "signal " << result.signal;
     EXPECT_EQ(result.exitStatus, c.status);
     if (c.status == 0) {
@@ -46,7 +46,7 @@ void RunCase(const Case& c) {
     } else {
         EXPECT_TRUE(IsStopLine(result.standardOutput, c.status)) << result.standardOutput;
     }
-    EXPECT_EQ(ReadHostFile(host.Path("bbs/text/FREEDL.TXT")), c.expected);
+    EXPECT_EQ(ReadHostFile(board.Path("bbs/text/FREEDL.TXT")), c.expected);
 }
 
 }  // namespace
@@ -161,12 +161,12 @@ TEST(DatabaseNames, AStopKeepsTheWholeBlocksWritten) {
 }
 
 TEST(DatabaseNames, AReadOnlyDatabaseStopsWith5) {
-    ZorbuHost host;
-    host.WriteStandardSysPaths();
-    host.WriteFile("bbs/zorbu.cfg", "GAMES\r\n");
-    host.WriteDatabase("bbs/data/games.dat", {"A.ZIP"});
-    host.MakeReadOnly("bbs/data/games.dat");
-    const auto result = host.Run();
+    BoardTree board;
+    board.WriteStandardSysPaths();
+    board.WriteFile("bbs/zorbu.cfg", "GAMES\r\n");
+    board.WriteDatabase("bbs/data/games.dat", {"A.ZIP"});
+    board.MakeReadOnly("bbs/data/games.dat");
+    const auto result = board.Run();
     EXPECT_EQ(result.exitStatus, 5);
     EXPECT_TRUE(IsStopLine(result.standardOutput, 5)) << result.standardOutput;
 }
@@ -178,14 +178,14 @@ TEST(DatabaseNames, ZorbuCfgMustExist) {
     };
     for (const Missing& m : {Missing{"C:\\BBS", 2}, Missing{"C:\\NOWHERE", 3}}) {
         SCOPED_TRACE(m.configDir);
-        ZorbuHost host;
-        host.WriteStandardSysPaths();
-        host.WriteSysPaths(m.configDir, "C:\\BBS\\TEXT", "C:\\BBS\\DATA");
-        host.WriteFile("bbs/text/zorbu.txt", "first.zip\r\n");
-        const auto result = host.Run();
+        BoardTree board;
+        board.WriteStandardSysPaths();
+        board.WriteSysPaths(m.configDir, "C:\\BBS\\TEXT", "C:\\BBS\\DATA");
+        board.WriteFile("bbs/text/zorbu.txt", "first.zip\r\n");
+        const auto result = board.Run();
         EXPECT_EQ(result.exitStatus, m.status);
         EXPECT_TRUE(IsStopLine(result.standardOutput, m.status)) << result.standardOutput;
-        EXPECT_EQ(ReadHostFile(host.Path("bbs/text/FREEDL.TXT")), "")
+        EXPECT_EQ(ReadHostFile(board.Path("bbs/text/FREEDL.TXT")), "")
             << "the extra name stayed in the buffer";
     }
 }

@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "tests/support/zorbu_host.h"
+#include "tests/support/board_tree.h"
 
+using testing_support::BoardTree;
 using testing_support::IsStopLine;
 using testing_support::ReadHostFile;
-using testing_support::ZorbuHost;
 
 namespace {
 
@@ -25,14 +25,14 @@ std::string Upper(std::string text) {
 
 // ZORBU.TXT in ListDir, no databases.
 std::string ListFrom(const std::string& zorbuTxt) {
-    ZorbuHost host;
-    host.WriteStandardSysPaths();
-    host.WriteFile("bbs/zorbu.cfg", "");
-    host.WriteFile("bbs/text/zorbu.txt", zorbuTxt);
-    const auto result = host.Run();
+    BoardTree board;
+    board.WriteStandardSysPaths();
+    board.WriteFile("bbs/zorbu.cfg", "");
+    board.WriteFile("bbs/text/zorbu.txt", zorbuTxt);
+    const auto result = board.Run();
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_EQ(result.standardOutput, "");
-    return ReadHostFile(host.Path("bbs/text/FREEDL.TXT"));
+    return ReadHostFile(board.Path("bbs/text/FREEDL.TXT"));
 }
 
 }  // namespace
@@ -65,29 +65,29 @@ TEST(ExtraNames, CopiesEveryNameLineUpperCasedAndTrimmed) {
 }
 
 TEST(ExtraNames, TheCurrentDirectoryComesBeforeListDir) {
-    ZorbuHost host;
-    host.WriteStandardSysPaths();
-    host.WriteFile("bbs/zorbu.cfg", "");
-    host.WriteFile("bbs/zorbu.txt", "here.zip\r\n");
-    host.WriteFile("bbs/text/zorbu.txt", "there.zip\r\n");
-    EXPECT_EQ(host.Run().exitStatus, 0);
-    EXPECT_EQ(ReadHostFile(host.Path("bbs/text/FREEDL.TXT")), "HERE.ZIP\r\n");
+    BoardTree board;
+    board.WriteStandardSysPaths();
+    board.WriteFile("bbs/zorbu.cfg", "");
+    board.WriteFile("bbs/zorbu.txt", "here.zip\r\n");
+    board.WriteFile("bbs/text/zorbu.txt", "there.zip\r\n");
+    EXPECT_EQ(board.Run().exitStatus, 0);
+    EXPECT_EQ(ReadHostFile(board.Path("bbs/text/FREEDL.TXT")), "HERE.ZIP\r\n");
 }
 
 TEST(ExtraNames, AFullDiskStopsWith101AndKeepsWholeBlocks) {
-    ZorbuHost host;
-    host.WriteStandardSysPaths();
-    host.WriteFile("bbs/zorbu.cfg", "");
+    BoardTree board;
+    board.WriteStandardSysPaths();
+    board.WriteFile("bbs/zorbu.cfg", "");
     std::string names;
     std::string expected;
     for (int i = 0; i < 40; ++i) {
         names += "name" + std::to_string(100 + i) + ".zip\r\n";
         expected += "NAME" + std::to_string(100 + i) + ".ZIP\r\n";
     }
-    host.WriteFile("bbs/text/zorbu.txt", names);
-    const auto result = host.Run(host.Environment(), "bbs", 256);
+    board.WriteFile("bbs/text/zorbu.txt", names);
+    const auto result = board.Run(board.Environment(), "bbs", 256);
     ASSERT_TRUE(result.exited) << "a file-size limit must not kill the run";
     EXPECT_EQ(result.exitStatus, 101);
     EXPECT_TRUE(IsStopLine(result.standardOutput, 101)) << result.standardOutput;
-    EXPECT_EQ(ReadHostFile(host.Path("bbs/text/FREEDL.TXT")), expected.substr(0, 256));
+    EXPECT_EQ(ReadHostFile(board.Path("bbs/text/FREEDL.TXT")), expected.substr(0, 256));
 }

@@ -15,19 +15,19 @@
 #include <string>
 #include <vector>
 
-#include "fixtures/host_records.h"
-#include "fixtures/sample_host.h"
+#include "fixtures/board_records.h"
+#include "fixtures/sample_board.h"
+#include "tests/support/board_tree.h"
 #include "tests/support/test_host.h"
 #include "tests/support/tree_snapshot.h"
-#include "tests/support/zorbu_host.h"
 
 namespace {
 
 using namespace testing_support;
 
 // The sample tree: SYSPATHS.CFG, ZORBU.TXT, ZORBU.CFG and two databases under C:\BBS.
-void WriteSample(const ZorbuHost& host) {
-    fixtures::WriteSampleHost(host.Root());
+void WriteSample(const BoardTree& board) {
+    fixtures::WriteSampleBoard(board.Root());
 }
 
 bool Contains(const std::string& text, const std::string& part) {
@@ -40,9 +40,9 @@ std::string FirstLine(const std::string& text) {
 
 struct StopCase {
     std::string comment;
-    std::function<void(const ZorbuHost&)> setup;
+    std::function<void(const BoardTree&)> setup;
     // The environment the run gets, from the host's usual one.
-    std::function<void(const ZorbuHost&, std::map<std::string, std::string>&)> environment;
+    std::function<void(const BoardTree&, std::map<std::string, std::string>&)> environment;
     int status;
     std::string dosName;  // as the stop line's reason names it
     std::string operation;
@@ -62,42 +62,42 @@ std::string WithRoot(std::string text, const std::string& root) {
 }
 
 std::vector<StopCase> StopCases() {
-    const auto same = [](const ZorbuHost&, std::map<std::string, std::string>&) {};
+    const auto same = [](const BoardTree&, std::map<std::string, std::string>&) {};
     return {
         {"ListDir names no folder",
-         [](const ZorbuHost& host) {
-             std::filesystem::rename(host.Path("bbs/text"), host.Path("bbs/txt"));
+         [](const BoardTree& board) {
+             std::filesystem::rename(board.Path("bbs/text"), board.Path("bbs/txt"));
          },
          same, 3, "C:\\BBS\\TEXT\\FREEDL.TXT", "creating",
          "{root}/bbs has no folder TEXT (C: is {root} from DOSDRIVE_C)", false},
-        {"DOSDRIVE_C one level too high", [](const ZorbuHost&) {},
-         [](const ZorbuHost& host, std::map<std::string, std::string>& environment) {
-             environment["DOSDRIVE_C"] = host.Path("..");
+        {"DOSDRIVE_C one level too high", [](const BoardTree&) {},
+         [](const BoardTree& board, std::map<std::string, std::string>& environment) {
+             environment["DOSDRIVE_C"] = board.Path("..");
          },
          3, "C:\\BBS\\TEXT\\FREEDL.TXT", "creating", "has no folder BBS", false},
-        {"the drive of ListDir is not mapped", [](const ZorbuHost&) {},
-         [](const ZorbuHost& host, std::map<std::string, std::string>& environment) {
+        {"the drive of ListDir is not mapped", [](const BoardTree&) {},
+         [](const BoardTree& board, std::map<std::string, std::string>& environment) {
              environment.erase("DOSDRIVE_C");
-             environment["DOSDRIVE_D"] = host.Root();
+             environment["DOSDRIVE_D"] = board.Root();
          },
          3, "C:\\BBS\\TEXT\\FREEDL.TXT", "creating",
          "drive C: is not mapped (mapped: D: is {root} from DOSDRIVE_D", false},
         {"a read-only database",
-         [](const ZorbuHost& host) { host.MakeReadOnly("bbs/data/games.dat"); }, same, 5,
+         [](const BoardTree& board) { board.MakeReadOnly("bbs/data/games.dat"); }, same, 5,
          "C:\\BBS\\DATA\\GAMES.DAT", "opening",
          "{root}/bbs/data/games.dat: it is read-only (no write permission bit)", true},
         {"a short SYSPATHS.CFG",
-         [](const ZorbuHost& host) {
-             host.WriteFile("bbs/syspaths.cfg",
-                            fixtures::SysPathsRecord("C:\\BBS", "C:\\BBS\\TEXT", "C:\\BBS\\DATA")
-                                .substr(0, 212));
+         [](const BoardTree& board) {
+             board.WriteFile("bbs/syspaths.cfg",
+                             fixtures::SysPathsRecord("C:\\BBS", "C:\\BBS\\TEXT", "C:\\BBS\\DATA")
+                                 .substr(0, 212));
          },
          same, 100, "C:\\BBS\\SYSPATHS.CFG", "reading", "it holds 212 bytes, a record is 360",
          false},
         {"a full disk",
-         [](const ZorbuHost& host) {
+         [](const BoardTree& board) {
              std::vector<std::string> names(40, "abcdefgh.zip");
-             host.WriteDatabase("bbs/data/games.dat", names);
+             board.WriteDatabase("bbs/data/games.dat", names);
          },
          same, 101, "C:\\BBS\\TEXT\\FREEDL.TXT", "writing", std::strerror(EFBIG), true, 256},
     };
@@ -126,24 +126,24 @@ TEST(OperatorNotes, EachStopSaysWhyBesideTheSameStopLineAndFiles) {
     for (const StopCase& c : StopCases()) {
         SCOPED_TRACE(c.comment);
         if (c.fileSizeLimit && WindowsTestHost()) continue;  // no file-size limit to set there
-        ZorbuHost host;
-        WriteSample(host);
-        c.setup(host);
-        auto environment = host.Environment();
-        c.environment(host, environment);
-        const TreeSnapshot before = TakeDriveSnapshot(host.Root());
-        const auto result = host.Run(environment, "bbs", c.fileSizeLimit);
+        BoardTree board;
+        WriteSample(board);
+        c.setup(board);
+        auto environment = board.Environment();
+        c.environment(board, environment);
+        const TreeSnapshot before = TakeDriveSnapshot(board.Root());
+        const auto result = board.Run(environment, "bbs", c.fileSizeLimit);
         EXPECT_EQ(result.exitStatus, c.status);
         EXPECT_TRUE(IsStopLine(result.standardOutput, c.status)) << result.standardOutput;
         const std::string reason = FirstLine(result.standardError);
         EXPECT_EQ(reason.rfind(StopReasonPrefix(c), 0), 0u) << reason;
         EXPECT_TRUE(Contains(reason, ") " + c.operation + " " + c.dosName + ": ")) << reason;
         if (!WindowsTestHost()) {
-            EXPECT_TRUE(Contains(reason, WithRoot(c.posixReason, host.Root()))) << reason;
+            EXPECT_TRUE(Contains(reason, WithRoot(c.posixReason, board.Root()))) << reason;
         }
-        EXPECT_EQ(HostFileExists(host.Path("bbs/text/FREEDL.TXT")), c.created);
+        EXPECT_EQ(HostFileExists(board.Path("bbs/text/FREEDL.TXT")), c.created);
         EXPECT_EQ(
-            SnapshotDifferences(before, TakeDriveSnapshot(host.Root()), {"bbs/text/FREEDL.TXT"}),
+            SnapshotDifferences(before, TakeDriveSnapshot(board.Root()), {"bbs/text/FREEDL.TXT"}),
             "");
     }
 }
@@ -153,17 +153,17 @@ TEST(OperatorNotes, CheckNamesTheStopARunWouldMakeAndChangesNothing) {
         SCOPED_TRACE(c.comment);
         // A full disk shows only when the list is written, and a check writes nothing.
         if (c.fileSizeLimit) continue;
-        ZorbuHost host;
-        WriteSample(host);
-        c.setup(host);
-        auto environment = host.Environment();
-        c.environment(host, environment);
-        const TreeSnapshot before = TakeDriveSnapshot(host.Root());
+        BoardTree board;
+        WriteSample(board);
+        c.setup(board);
+        auto environment = board.Environment();
+        c.environment(board, environment);
+        const TreeSnapshot before = TakeDriveSnapshot(board.Root());
         ProgramRun run;
         run.program = ZorbuBinary();
         run.arguments = {"--check"};
         run.environment = environment;
-        run.workingFolder = host.Path("bbs");
+        run.workingFolder = board.Path("bbs");
         const auto result = RunProgram(run);
         EXPECT_EQ(result.exitStatus, 1);
         EXPECT_TRUE(Contains(result.standardOutput, "check: a run would stop with error " +
@@ -171,20 +171,20 @@ TEST(OperatorNotes, CheckNamesTheStopARunWouldMakeAndChangesNothing) {
                                                         std::string(NotesMeaning(c.status)) + ") " +
                                                         c.operation + " " + c.dosName + ": "))
             << result.standardOutput;
-        EXPECT_EQ(SnapshotDifferences(before, TakeDriveSnapshot(host.Root())), "");
+        EXPECT_EQ(SnapshotDifferences(before, TakeDriveSnapshot(board.Root())), "");
     }
 }
 
 TEST(OperatorNotes, CheckOnTheSampleTreeEndsWith0AndLeavesTheOldList) {
-    ZorbuHost host;
-    WriteSample(host);
-    host.WriteFile("bbs/text/FREEDL.TXT", "OLD.ZIP\r\n");
-    const TreeSnapshot before = TakeDriveSnapshot(host.Root());
+    BoardTree board;
+    WriteSample(board);
+    board.WriteFile("bbs/text/FREEDL.TXT", "OLD.ZIP\r\n");
+    const TreeSnapshot before = TakeDriveSnapshot(board.Root());
     ProgramRun run;
     run.program = ZorbuBinary();
     run.arguments = {"--check"};
-    run.environment = host.Environment();
-    run.workingFolder = host.Path("bbs");
+    run.environment = board.Environment();
+    run.workingFolder = board.Path("bbs");
     const auto result = RunProgram(run);
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_TRUE(Contains(result.standardOutput,
@@ -194,31 +194,31 @@ TEST(OperatorNotes, CheckOnTheSampleTreeEndsWith0AndLeavesTheOldList) {
         << result.standardOutput;
     if (!WindowsTestHost()) {
         EXPECT_TRUE(Contains(result.standardOutput,
-                             "check: drive C: is " + host.Root() + " from DOSDRIVE_C\n"))
+                             "check: drive C: is " + board.Root() + " from DOSDRIVE_C\n"))
             << result.standardOutput;
-        EXPECT_TRUE(Contains(result.standardOutput,
-                             "check: ListDir: C:\\BBS\\TEXT: " + host.Path("bbs/text") + " exists"))
+        EXPECT_TRUE(Contains(result.standardOutput, "check: ListDir: C:\\BBS\\TEXT: " +
+                                                        board.Path("bbs/text") + " exists"))
             << result.standardOutput;
     }
     EXPECT_EQ(result.standardError, "");
-    EXPECT_EQ(SnapshotDifferences(before, TakeDriveSnapshot(host.Root())), "");
+    EXPECT_EQ(SnapshotDifferences(before, TakeDriveSnapshot(board.Root())), "");
 }
 
 TEST(OperatorNotes, ASoundRunWritesNothingOnStandardError) {
-    ZorbuHost host;
-    WriteSample(host);
-    const auto result = host.Run();
+    BoardTree board;
+    WriteSample(board);
+    const auto result = board.Run();
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_EQ(result.standardOutput, "");
     EXPECT_EQ(result.standardError, "");
-    EXPECT_EQ(ReadHostFile(host.Path("bbs/text/FREEDL.TXT")), fixtures::SampleHostList());
+    EXPECT_EQ(ReadHostFile(board.Path("bbs/text/FREEDL.TXT")), fixtures::SampleBoardList());
 }
 
 TEST(OperatorNotes, AnEscapeByteInANameReachesStandardErrorAsText) {
-    ZorbuHost host;
-    WriteSample(host);
-    host.WriteSysPaths("C:\\BBS", "C:\\BBS\\T\x1b[2JX", "C:\\BBS\\DATA");
-    const auto result = host.Run();
+    BoardTree board;
+    WriteSample(board);
+    board.WriteSysPaths("C:\\BBS", "C:\\BBS\\T\x1b[2JX", "C:\\BBS\\DATA");
+    const auto result = board.Run();
     EXPECT_EQ(result.exitStatus, 3);
     EXPECT_TRUE(Contains(result.standardError, "C:\\BBS\\T\\x1b[2JX\\FREEDL.TXT"))
         << result.standardError;
@@ -228,10 +228,10 @@ TEST(OperatorNotes, AnEscapeByteInANameReachesStandardErrorAsText) {
 TEST(OperatorNotes, ARunThatEndsWith0WarnsOfWhatLooksWrong) {
     {
         SCOPED_TRACE("DatabaseDir names no folder: every database is missing");
-        ZorbuHost host;
-        WriteSample(host);
-        host.WriteSysPaths("C:\\BBS", "C:\\BBS\\TEXT", "C:\\BBS\\DATTA");
-        const auto result = host.Run();
+        BoardTree board;
+        WriteSample(board);
+        board.WriteSysPaths("C:\\BBS", "C:\\BBS\\TEXT", "C:\\BBS\\DATTA");
+        const auto result = board.Run();
         EXPECT_EQ(result.exitStatus, 0);
         EXPECT_EQ(result.standardOutput, "");
         EXPECT_TRUE(Contains(result.standardError,
@@ -239,24 +239,24 @@ TEST(OperatorNotes, ARunThatEndsWith0WarnsOfWhatLooksWrong) {
             << result.standardError;
         EXPECT_TRUE(Contains(result.standardError, "C:\\BBS\\DATTA\\GAMES.DAT"));
         if (!WindowsTestHost()) {
-            EXPECT_TRUE(Contains(result.standardError, host.Path("bbs") + " has no folder DATTA"))
+            EXPECT_TRUE(Contains(result.standardError, board.Path("bbs") + " has no folder DATTA"))
                 << result.standardError;
         }
     }
     {
         SCOPED_TRACE("one database missing of three is normal");
-        ZorbuHost host;
-        WriteSample(host);
-        const auto result = host.Run();
+        BoardTree board;
+        WriteSample(board);
+        const auto result = board.Run();
         EXPECT_EQ(result.standardError, "");
     }
     {
         SCOPED_TRACE("SYSPATHS.CFG not found: every place searched, in order");
-        ZorbuHost host;
-        host.MakeFolder("bbs");
-        auto environment = host.Environment();
-        environment["PATH"] = host.Path("bin");
-        const auto result = host.Run(environment);
+        BoardTree board;
+        board.MakeFolder("bbs");
+        auto environment = board.Environment();
+        environment["PATH"] = board.Path("bin");
+        const auto result = board.Run(environment);
         EXPECT_EQ(result.exitStatus, 0);
         const std::string& notes = result.standardError;
         const std::size_t first = notes.find("zorbu:   SYSPATHS.CFG: ");
@@ -265,10 +265,10 @@ TEST(OperatorNotes, ARunThatEndsWith0WarnsOfWhatLooksWrong) {
         EXPECT_NE(first, std::string::npos) << notes;
         EXPECT_LT(first, second) << notes;
         if (!WindowsTestHost()) {
-            EXPECT_TRUE(Contains(notes, host.Path("bbs") + " has no file SYSPATHS.CFG (C: is " +
-                                            host.Root() + " from DOSDRIVE_C)"))
+            EXPECT_TRUE(Contains(notes, board.Path("bbs") + " has no file SYSPATHS.CFG (C: is " +
+                                            board.Root() + " from DOSDRIVE_C)"))
                 << notes;
-            EXPECT_TRUE(Contains(notes, host.Root() + " has no folder bin")) << notes;
+            EXPECT_TRUE(Contains(notes, board.Root() + " has no folder bin")) << notes;
         }
         EXPECT_LT(second, third) << notes;
     }
@@ -276,21 +276,21 @@ TEST(OperatorNotes, ARunThatEndsWith0WarnsOfWhatLooksWrong) {
 
 TEST(OperatorNotes, UnusableDriveVariablesAreNamedWhateverTheRunDoes) {
     if (WindowsTestHost()) GTEST_SKIP() << "Windows keeps its own drives";
-    ZorbuHost host;
-    WriteSample(host);
-    auto environment = host.Environment();
+    BoardTree board;
+    WriteSample(board);
+    auto environment = board.Environment();
     environment["DOSDRIVE_D"] = "srv/bbs";
     environment["DOSDRIVE_E"] = "";
-    environment["DOSDRIVE_F"] = host.Path("bbs/syspaths.cfg");
+    environment["DOSDRIVE_F"] = board.Path("bbs/syspaths.cfg");
     environment["DOSDRIVE_c"] = "/";
-    const auto result = host.Run(environment);
+    const auto result = board.Run(environment);
     EXPECT_EQ(result.exitStatus, 0);
     const std::string& notes = result.standardError;
     EXPECT_TRUE(Contains(notes, "zorbu: warning: DOSDRIVE_D=srv/bbs is not used: it is relative"))
         << notes;
     EXPECT_TRUE(Contains(notes, "zorbu: warning: DOSDRIVE_E= is not used: it is empty")) << notes;
     EXPECT_TRUE(Contains(
-        notes, "DOSDRIVE_F=" + host.Path("bbs/syspaths.cfg") + " is not used: it is not a folder"))
+        notes, "DOSDRIVE_F=" + board.Path("bbs/syspaths.cfg") + " is not used: it is not a folder"))
         << notes;
     EXPECT_TRUE(Contains(notes, "DOSDRIVE_c=/ is not used: its name is not DOSDRIVE_ and a letter"))
         << notes;
@@ -301,27 +301,27 @@ TEST(OperatorNotes, AFolderThatCannotBeReadIsNamedOnce) {
     if (geteuid() == 0 && access("/usr/bin/setpriv", X_OK) != 0) {
         GTEST_SKIP() << "root reads every folder, and setpriv is missing";
     }
-    ZorbuHost host;
-    WriteSample(host);
+    BoardTree board;
+    WriteSample(board);
     // Databases named in another case than the files: each lookup has to list the folder.
-    host.WriteFile("bbs/zorbu.cfg", "Games\r\nUtils\r\nOld\r\n");
+    board.WriteFile("bbs/zorbu.cfg", "Games\r\nUtils\r\nOld\r\n");
     ProgramRun run;
     run.program = ZorbuBinary();
     if (geteuid() == 0) {
         // The tree becomes the user the run takes on.
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(host.Root())) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(board.Root())) {
             EXPECT_EQ(lchown(entry.path().c_str(), 65534, 65534), 0);
         }
-        EXPECT_EQ(chown(host.Root().c_str(), 65534, 65534), 0);
+        EXPECT_EQ(chown(board.Root().c_str(), 65534, 65534), 0);
         run.program = "/usr/bin/setpriv";
         run.arguments = {"--reuid=65534", "--regid=65534", "--clear-groups", ZorbuBinary()};
     }
-    chmod(host.Path("bbs/data").c_str(), 0311);  // searchable, not listable
-    run.environment = host.Environment();
-    run.workingFolder = host.Path("bbs");
+    chmod(board.Path("bbs/data").c_str(), 0311);  // searchable, not listable
+    run.environment = board.Environment();
+    run.workingFolder = board.Path("bbs");
     const auto result = RunProgram(run);
     EXPECT_EQ(result.exitStatus, 0) << result.standardOutput;
-    const std::string warning = "zorbu: warning: cannot read folder " + host.Path("bbs/data") +
+    const std::string warning = "zorbu: warning: cannot read folder " + board.Path("bbs/data") +
                                 ": " + std::strerror(EACCES);
     const std::size_t at = result.standardError.find(warning);
     EXPECT_NE(at, std::string::npos) << result.standardError;
@@ -329,14 +329,14 @@ TEST(OperatorNotes, AFolderThatCannotBeReadIsNamedOnce) {
 }
 
 TEST(OperatorNotes, CheckReportsTheLinesARunCuts) {
-    ZorbuHost host;
-    WriteSample(host);
-    host.WriteFile("bbs/text/zorbu.txt", "a.zip\n" + std::string(300, 'x') + "\nb.zip\n");
+    BoardTree board;
+    WriteSample(board);
+    board.WriteFile("bbs/text/zorbu.txt", "a.zip\n" + std::string(300, 'x') + "\nb.zip\n");
     ProgramRun run;
     run.program = ZorbuBinary();
     run.arguments = {"--check"};
-    run.environment = host.Environment();
-    run.workingFolder = host.Path("bbs");
+    run.environment = board.Environment();
+    run.workingFolder = board.Path("bbs");
     const auto result = RunProgram(run);
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_TRUE(Contains(result.standardOutput,

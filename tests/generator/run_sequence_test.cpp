@@ -6,35 +6,35 @@
 
 #include <string>
 
-#include "fixtures/host_records.h"
+#include "fixtures/board_records.h"
+#include "tests/support/board_tree.h"
 #include "tests/support/test_host.h"
-#include "tests/support/zorbu_host.h"
 
+using testing_support::BoardTree;
 using testing_support::HostFileExists;
 using testing_support::IsStopLine;
 using testing_support::ReadHostFile;
-using testing_support::ZorbuHost;
 
 namespace {
 
 // SYSPATHS.CFG names C:\BBS, C:\BBS\TEXT and C:\BBS\DATA; ZORBU.CFG is empty, so a run ends
 // normally with an empty list.
-void WriteQuietHost(const ZorbuHost& host) {
-    host.WriteStandardSysPaths();
-    host.WriteFile("bbs/zorbu.cfg", "");
+void WriteQuietHost(const BoardTree& board) {
+    board.WriteStandardSysPaths();
+    board.WriteFile("bbs/zorbu.cfg", "");
 }
 
 }  // namespace
 
 TEST(Run, WithoutSysPathsEndsWithStatus0AndCreatesNothing) {
-    ZorbuHost host;
-    host.MakeFolder("bbs/text");
-    host.WriteFile("bbs/zorbu.cfg", "");
-    const auto result = host.Run();
+    BoardTree board;
+    board.MakeFolder("bbs/text");
+    board.WriteFile("bbs/zorbu.cfg", "");
+    const auto result = board.Run();
     ASSERT_TRUE(result.exited);
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_EQ(result.standardOutput, "") << "the message goes to the screen, not stdout";
-    EXPECT_FALSE(HostFileExists(host.Path("bbs/text/FREEDL.TXT")));
+    EXPECT_FALSE(HostFileExists(board.Path("bbs/text/FREEDL.TXT")));
 }
 
 TEST(Run, FindsSysPathsInTheCurrentDirectoryBeforeThePath) {
@@ -50,21 +50,21 @@ TEST(Run, FindsSysPathsInTheCurrentDirectoryBeforeThePath) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.comment);
-        ZorbuHost host;
-        host.MakeFolder("bbs/text");
-        host.MakeFolder("bbs/alt");
-        host.WriteFile("bbs/zorbu.cfg", "");
-        if (c.inCurrent) host.WriteSysPaths("C:\\BBS", "C:\\BBS\\TEXT", "C:\\BBS\\DATA");
+        BoardTree board;
+        board.MakeFolder("bbs/text");
+        board.MakeFolder("bbs/alt");
+        board.WriteFile("bbs/zorbu.cfg", "");
+        if (c.inCurrent) board.WriteSysPaths("C:\\BBS", "C:\\BBS\\TEXT", "C:\\BBS\\DATA");
         if (c.inPath) {
-            host.WriteSysPaths("C:\\BBS", "C:\\BBS\\ALT", "C:\\BBS\\DATA", "etc/syspaths.cfg");
+            board.WriteSysPaths("C:\\BBS", "C:\\BBS\\ALT", "C:\\BBS\\DATA", "etc/syspaths.cfg");
         }
-        auto environment = host.Environment();
+        auto environment = board.Environment();
         environment.erase("PATH");
-        if (c.pathSet) environment["PATH"] = "/usr/bin:" + host.Path("etc");
-        const auto result = host.Run(environment);
+        if (c.pathSet) environment["PATH"] = "/usr/bin:" + board.Path("etc");
+        const auto result = board.Run(environment);
         EXPECT_EQ(result.exitStatus, 0);
-        EXPECT_EQ(HostFileExists(host.Path("bbs/text/FREEDL.TXT")), c.listFolder == "bbs/text");
-        EXPECT_EQ(HostFileExists(host.Path("bbs/alt/FREEDL.TXT")), c.listFolder == "bbs/alt");
+        EXPECT_EQ(HostFileExists(board.Path("bbs/text/FREEDL.TXT")), c.listFolder == "bbs/text");
+        EXPECT_EQ(HostFileExists(board.Path("bbs/alt/FREEDL.TXT")), c.listFolder == "bbs/alt");
     }
 }
 
@@ -75,19 +75,19 @@ TEST(Run, ReadsTheFirst360BytesOfSysPaths) {
     };
     for (const Case c : {Case{359, 100}, Case{360, 0}, Case{400, 0}}) {
         SCOPED_TRACE(c.size);
-        ZorbuHost host;
-        WriteQuietHost(host);
+        BoardTree board;
+        WriteQuietHost(board);
         std::string record = fixtures::SysPathsRecord("C:\\BBS", "C:\\BBS\\TEXT", "C:\\BBS\\DATA");
         record.resize(c.size, 'x');
-        host.WriteFile("bbs/syspaths.cfg", record);
-        const auto result = host.Run();
+        board.WriteFile("bbs/syspaths.cfg", record);
+        const auto result = board.Run();
         EXPECT_EQ(result.exitStatus, c.status);
         if (c.status == 0) {
             EXPECT_EQ(result.standardOutput, "");
         } else {
             EXPECT_TRUE(IsStopLine(result.standardOutput, c.status)) << result.standardOutput;
         }
-        EXPECT_EQ(HostFileExists(host.Path("bbs/text/FREEDL.TXT")), c.status == 0);
+        EXPECT_EQ(HostFileExists(board.Path("bbs/text/FREEDL.TXT")), c.status == 0);
     }
 }
 
@@ -107,58 +107,58 @@ TEST(Run, CreatesFreeDlAtTheListDirAsItStands) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.comment);
-        ZorbuHost host;
-        WriteQuietHost(host);
-        host.WriteSysPaths("C:\\BBS", c.listDir, "C:\\BBS\\DATA");
-        const auto result = host.Run();
+        BoardTree board;
+        WriteQuietHost(board);
+        board.WriteSysPaths("C:\\BBS", c.listDir, "C:\\BBS\\DATA");
+        const auto result = board.Run();
         EXPECT_EQ(result.exitStatus, c.status);
         if (c.status != 0) {
             EXPECT_TRUE(IsStopLine(result.standardOutput, c.status)) << result.standardOutput;
         }
         if (!c.created.empty()) {
-            EXPECT_EQ(ReadHostFile(host.Path(c.created)), "");
+            EXPECT_EQ(ReadHostFile(board.Path(c.created)), "");
         }
     }
 }
 
 TEST(Run, ReplacesAnOldListButNotAReadOnlyOne) {
-    ZorbuHost host;
-    WriteQuietHost(host);
-    host.WriteFile("bbs/text/freedl.txt", "OLD.ZIP\r\n");
-    EXPECT_EQ(host.Run().exitStatus, 0);
-    EXPECT_EQ(ReadHostFile(host.Path("bbs/text/freedl.txt")), "") << "the existing spelling";
+    BoardTree board;
+    WriteQuietHost(board);
+    board.WriteFile("bbs/text/freedl.txt", "OLD.ZIP\r\n");
+    EXPECT_EQ(board.Run().exitStatus, 0);
+    EXPECT_EQ(ReadHostFile(board.Path("bbs/text/freedl.txt")), "") << "the existing spelling";
 
-    host.WriteFile("bbs/text/freedl.txt", "KEEP.ZIP\r\n");
-    host.MakeReadOnly("bbs/text/freedl.txt");
-    const auto result = host.Run();
+    board.WriteFile("bbs/text/freedl.txt", "KEEP.ZIP\r\n");
+    board.MakeReadOnly("bbs/text/freedl.txt");
+    const auto result = board.Run();
     EXPECT_EQ(result.exitStatus, 5);
     EXPECT_TRUE(IsStopLine(result.standardOutput, 5)) << result.standardOutput;
-    EXPECT_EQ(ReadHostFile(host.Path("bbs/text/freedl.txt")), "KEEP.ZIP\r\n");
+    EXPECT_EQ(ReadHostFile(board.Path("bbs/text/freedl.txt")), "KEEP.ZIP\r\n");
 }
 
 TEST(Run, AReadOnlySysPathsStopsWith5) {
-    ZorbuHost host;
-    WriteQuietHost(host);
-    host.MakeReadOnly("bbs/syspaths.cfg");
-    const auto result = host.Run();
+    BoardTree board;
+    WriteQuietHost(board);
+    board.MakeReadOnly("bbs/syspaths.cfg");
+    const auto result = board.Run();
     EXPECT_EQ(result.exitStatus, 5);
     EXPECT_TRUE(IsStopLine(result.standardOutput, 5)) << result.standardOutput;
 }
 
 TEST(Run, TheStopLineGoesToStandardOutputWhenItIsAFile) {
-    ZorbuHost host;
-    WriteQuietHost(host);
-    host.WriteSysPaths("C:\\BBS", "C:\\NOWHERE", "C:\\BBS\\DATA");
+    BoardTree board;
+    WriteQuietHost(board);
+    board.WriteSysPaths("C:\\BBS", "C:\\NOWHERE", "C:\\BBS\\DATA");
     testing_support::ProgramRun run;
     run.program = "/bin/sh";
     run.arguments = {"-c", "exec \"$0\" ignored arguments >stop.txt",
                      testing_support::ZorbuBinary()};
-    run.environment = host.Environment();
-    run.workingFolder = host.Path("bbs");
+    run.environment = board.Environment();
+    run.workingFolder = board.Path("bbs");
     const auto result = testing_support::RunProgram(run);
     EXPECT_EQ(result.exitStatus, 3);
     EXPECT_EQ(result.standardOutput, "");
-    EXPECT_TRUE(IsStopLine(ReadHostFile(host.Path("bbs/stop.txt")), 3));
+    EXPECT_TRUE(IsStopLine(ReadHostFile(board.Path("bbs/stop.txt")), 3));
 }
 
 TEST(Run, AHardLinkedListIsRefusedWhereOthersMayWriteItsFolder) {
@@ -178,26 +178,26 @@ TEST(Run, AHardLinkedListIsRefusedWhereOthersMayWriteItsFolder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.comment);
         if (c.otherOwner && geteuid() != 0) continue;  // only root can give a folder away
-        ZorbuHost host;
-        WriteQuietHost(host);
-        host.WriteFile("bbs/text/zorbu.txt", "a.zip\r\n");
-        host.WriteFile("secret.txt", "kept\r\n");
-        ASSERT_EQ(link(host.Path("secret.txt").c_str(), host.Path("bbs/text/FREEDL.TXT").c_str()),
+        BoardTree board;
+        WriteQuietHost(board);
+        board.WriteFile("bbs/text/zorbu.txt", "a.zip\r\n");
+        board.WriteFile("secret.txt", "kept\r\n");
+        ASSERT_EQ(link(board.Path("secret.txt").c_str(), board.Path("bbs/text/FREEDL.TXT").c_str()),
                   0);
-        ASSERT_EQ(chmod(host.Path("bbs/text").c_str(), c.folderMode), 0);
+        ASSERT_EQ(chmod(board.Path("bbs/text").c_str(), c.folderMode), 0);
         if (c.otherOwner) {
-            ASSERT_EQ(chown(host.Path("bbs/text").c_str(), 65534, 65534), 0);
+            ASSERT_EQ(chown(board.Path("bbs/text").c_str(), 65534, 65534), 0);
         }
-        const auto result = host.Run();
+        const auto result = board.Run();
         EXPECT_EQ(result.exitStatus, c.status);
         if (c.status == 0) {
-            EXPECT_EQ(ReadHostFile(host.Path("secret.txt")), "A.ZIP\r\n") << "written as before";
+            EXPECT_EQ(ReadHostFile(board.Path("secret.txt")), "A.ZIP\r\n") << "written as before";
             EXPECT_EQ(result.standardError, "");
         } else {
             EXPECT_TRUE(IsStopLine(result.standardOutput, 5)) << result.standardOutput;
-            EXPECT_EQ(ReadHostFile(host.Path("secret.txt")), "kept\r\n");
+            EXPECT_EQ(ReadHostFile(board.Path("secret.txt")), "kept\r\n");
             EXPECT_NE(result.standardError.find("creating C:\\BBS\\TEXT\\FREEDL.TXT: " +
-                                                host.Path("bbs/text/FREEDL.TXT") +
+                                                board.Path("bbs/text/FREEDL.TXT") +
                                                 ": it has 2 hard links"),
                       std::string::npos)
                 << result.standardError;
@@ -205,15 +205,15 @@ TEST(Run, AHardLinkedListIsRefusedWhereOthersMayWriteItsFolder) {
             testing_support::ProgramRun check;
             check.program = testing_support::ZorbuBinary();
             check.arguments = {"--check"};
-            check.environment = host.Environment();
-            check.workingFolder = host.Path("bbs");
+            check.environment = board.Environment();
+            check.workingFolder = board.Path("bbs");
             const auto checked = testing_support::RunProgram(check);
             EXPECT_EQ(checked.exitStatus, 1);
             EXPECT_NE(checked.standardOutput.find("a run would stop with error 5 (access denied) "
                                                   "creating C:\\BBS\\TEXT\\FREEDL.TXT"),
                       std::string::npos)
                 << checked.standardOutput;
-            EXPECT_EQ(ReadHostFile(host.Path("secret.txt")), "kept\r\n");
+            EXPECT_EQ(ReadHostFile(board.Path("secret.txt")), "kept\r\n");
         }
     }
 }

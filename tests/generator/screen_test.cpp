@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "fixtures/sample_host.h"
+#include "fixtures/sample_board.h"
+#include "tests/support/board_tree.h"
 #include "tests/support/pane_picture.h"
 #include "tests/support/tmux_session.h"
-#include "tests/support/zorbu_host.h"
 
 namespace {
 
@@ -46,19 +46,19 @@ class ScreenTest : public ::testing::Test {
     void FreshHost() {
         DumpOnFailure();
         pane_.reset();
-        host_ = std::make_unique<ZorbuHost>();
+        board_ = std::make_unique<BoardTree>();
         state_ = std::make_unique<TempTree>();
-        host_->MakeFolder("bbs");
+        board_->MakeFolder("bbs");
     }
 
     // Runs zorbu on the host from C:\BBS and waits for its end; returns the exit status.
     int RunInTerminal(const std::string& argument = "") {
         PaneRun run;
-        run.environment = host_->Environment();
+        run.environment = board_->Environment();
         run.environment["TERM"] = "screen";
         run.environment["STATE"] = state_->Root();
-        run.command = {"/bin/sh",          "-c",          Wrapper, "wrapper",
-                       host_->Path("bbs"), ZorbuBinary(), argument};
+        run.command = {"/bin/sh",           "-c",          Wrapper, "wrapper",
+                       board_->Path("bbs"), ZorbuBinary(), argument};
         pane_ = std::make_unique<TmuxSession>(run);
         const auto ended = [&] { return HostFileExists(state_->Path("status")); };
         if (!pane_->WaitUntil(ended)) {
@@ -103,14 +103,14 @@ class ScreenTest : public ::testing::Test {
         ExpectColours(row, 4 + labelLength, 3 + labelLength + valueLength, LightMagenta);
     }
 
-    std::unique_ptr<ZorbuHost> host_;
+    std::unique_ptr<BoardTree> board_;
     std::unique_ptr<TempTree> state_;
     std::unique_ptr<TmuxSession> pane_;
     PanePicture picture_;
 };
 
-TEST_F(ScreenTest, TheSampleHostsRunEndsWithCompleteAndTheCount) {
-    fixtures::WriteSampleHost(host_->Root());
+TEST_F(ScreenTest, TheSampleBoardsRunEndsWithCompleteAndTheCount) {
+    fixtures::WriteSampleBoard(board_->Root());
     EXPECT_EQ(RunInTerminal(), 0);
     ExpectHeader();
     EXPECT_EQ(Row(5), " Database: Complete!");
@@ -118,7 +118,7 @@ TEST_F(ScreenTest, TheSampleHostsRunEndsWithCompleteAndTheCount) {
     ExpectStatusColours(5, 8, 9);
     ExpectStatusColours(6, 11, 1);
     EXPECT_EQ(pane_->Cursor(), (TmuxSession::Position{1, 7}));
-    EXPECT_EQ(ReadHostFile(host_->Path("bbs/text/FREEDL.TXT")), fixtures::SampleHostList());
+    EXPECT_EQ(ReadHostFile(board_->Path("bbs/text/FREEDL.TXT")), fixtures::SampleBoardList());
 }
 
 TEST_F(ScreenTest, WithoutSysPathsTheMessageStandsOnRow7) {
@@ -143,9 +143,9 @@ TEST_F(ScreenTest, ZorbuTxtIsShownByItsFullPathWithTheCountBeforeIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown);
         FreshHost();
-        host_->WriteStandardSysPaths();
-        if (!c.inCurrent.empty()) host_->WriteFile("bbs/zorbu.txt", c.inCurrent);
-        host_->WriteFile("bbs/text/zorbu.txt", c.inListDir);
+        board_->WriteStandardSysPaths();
+        if (!c.inCurrent.empty()) board_->WriteFile("bbs/zorbu.txt", c.inCurrent);
+        board_->WriteFile("bbs/text/zorbu.txt", c.inListDir);
         // No ZORBU.CFG: the run stops right after this stage, with its rows still showing.
         EXPECT_EQ(RunInTerminal(), 2);
         EXPECT_EQ(Row(5), " Database: " + c.shown);
@@ -159,10 +159,10 @@ TEST_F(ScreenTest, ZorbuTxtIsShownByItsFullPathWithTheCountBeforeIt) {
 }
 
 TEST_F(ScreenTest, ADatabaseFoundOnlyInTheCurrentDirectoryIsShownInDatabaseDir) {
-    host_->WriteStandardSysPaths();
-    host_->WriteFile("bbs/zorbu.txt", "a.zip\r\nb.zip\r\n");
-    host_->WriteFile("bbs/zorbu.cfg", "here\r\n");
-    host_->WriteDatabase("bbs/here.dat", {"X.ZIP"});
+    board_->WriteStandardSysPaths();
+    board_->WriteFile("bbs/zorbu.txt", "a.zip\r\nb.zip\r\n");
+    board_->WriteFile("bbs/zorbu.cfg", "here\r\n");
+    board_->WriteDatabase("bbs/here.dat", {"X.ZIP"});
     EXPECT_EQ(RunInTerminal(), 2);
     EXPECT_EQ(Row(5), " Database: C:\\BBS\\DATA\\HERE.DAT");
     EXPECT_EQ(Row(6), " Total Files: 2");
@@ -175,12 +175,12 @@ TEST_F(ScreenTest, AShorterDatabasePathLeavesTheOldTailOnlyPast20Characters) {
     for (const std::size_t longer : {std::size_t{20}, std::size_t{21}, std::size_t{35}}) {
         SCOPED_TRACE(longer);
         FreshHost();
-        host_->WriteStandardSysPaths();
+        board_->WriteStandardSysPaths();
         const std::string firstName(longer + 1, 'l');  // "B" and the first name differ by this
-        host_->WriteFile("bbs/zorbu.cfg", firstName + "\r\nb\r\n");
-        host_->WriteDatabase("bbs/data/" + firstName + ".dat", {"A.ZIP"});
-        host_->WriteDatabase("bbs/data/b.dat", {"B.ZIP"});
-        host_->MakeReadOnly("bbs/data/b.dat");
+        board_->WriteFile("bbs/zorbu.cfg", firstName + "\r\nb\r\n");
+        board_->WriteDatabase("bbs/data/" + firstName + ".dat", {"A.ZIP"});
+        board_->WriteDatabase("bbs/data/b.dat", {"B.ZIP"});
+        board_->MakeReadOnly("bbs/data/b.dat");
         EXPECT_EQ(RunInTerminal(), 5);
         std::string first = "C:\\BBS\\DATA\\" + std::string(longer + 1, 'L') + ".DAT";
         std::string shown = " Database: " + second + std::string(20, ' ');
@@ -195,8 +195,8 @@ TEST_F(ScreenTest, AShorterDatabasePathLeavesTheOldTailOnlyPast20Characters) {
 }  // namespace
 
 TEST_F(ScreenTest, ACheckDrawsNothingAndPrintsItsReport) {
-    fixtures::WriteSampleHost(host_->Root());
+    fixtures::WriteSampleBoard(board_->Root());
     EXPECT_EQ(RunInTerminal("--check"), 0);
     EXPECT_EQ(Row(1).rfind("check: drive C: is ", 0), 0u) << "no header drawn before the report";
-    EXPECT_FALSE(HostFileExists(host_->Path("bbs/text/FREEDL.TXT")));
+    EXPECT_FALSE(HostFileExists(board_->Path("bbs/text/FREEDL.TXT")));
 }

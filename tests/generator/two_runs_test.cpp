@@ -9,9 +9,9 @@
 
 #include <string>
 
+#include "tests/support/board_tree.h"
 #include "tests/support/run_program.h"
 #include "tests/support/test_host.h"
-#include "tests/support/zorbu_host.h"
 
 namespace {
 
@@ -31,11 +31,11 @@ std::string Lines(char first) {
     return lines;
 }
 
-ProgramRun RunIn(const ZorbuHost& host, const std::string& folder) {
+ProgramRun RunIn(const BoardTree& board, const std::string& folder) {
     ProgramRun run;
     run.program = ZorbuBinary();
-    run.environment = host.Environment();
-    run.workingFolder = host.Path(folder);
+    run.environment = board.Environment();
+    run.workingFolder = board.Path(folder);
     run.timeoutSeconds = 60;
     return run;
 }
@@ -73,18 +73,18 @@ TEST(TwoRuns, ASecondRunStopsWith5AndTheFirstWritesItsWholeList) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.comment);
         // Two configurations sharing ListDir: the first lists A names, the second B names.
-        ZorbuHost host;
-        host.WriteStandardSysPaths();
-        host.WriteSysPaths("C:\\BBS\\SECOND", "C:\\BBS\\TEXT", "C:\\BBS\\DATA",
-                           "bbs/second/syspaths.cfg");
-        host.WriteFile("bbs/zorbu.cfg", "");
-        host.WriteFile("bbs/second/zorbu.cfg", "");
-        host.WriteFile("bbs/text/zorbu.txt", Lines('A'));
-        host.WriteFile("bbs/second/zorbu.txt", Lines('B'));
-        const std::string list = host.Path("bbs/text/FREEDL.TXT");
-        if (row.oldList) host.WriteFile("bbs/text/FREEDL.TXT", "OLD.ZIP\r\n");
+        BoardTree board;
+        board.WriteStandardSysPaths();
+        board.WriteSysPaths("C:\\BBS\\SECOND", "C:\\BBS\\TEXT", "C:\\BBS\\DATA",
+                            "bbs/second/syspaths.cfg");
+        board.WriteFile("bbs/zorbu.cfg", "");
+        board.WriteFile("bbs/second/zorbu.cfg", "");
+        board.WriteFile("bbs/text/zorbu.txt", Lines('A'));
+        board.WriteFile("bbs/second/zorbu.txt", Lines('B'));
+        const std::string list = board.Path("bbs/text/FREEDL.TXT");
+        if (row.oldList) board.WriteFile("bbs/text/FREEDL.TXT", "OLD.ZIP\r\n");
 
-        StartedProgram first = StartProgram(RunIn(host, "bbs"));
+        StartedProgram first = StartProgram(RunIn(board, "bbs"));
         const bool stopped = StopAfterFirstBlock(first, list);
         if (!stopped) {
             kill(first.pid, SIGCONT);
@@ -92,10 +92,10 @@ TEST(TwoRuns, ASecondRunStopsWith5AndTheFirstWritesItsWholeList) {
             FAIL() << "the first run was not stopped while writing";
         }
         const std::string held = ReadHostFile(list);
-        ProgramRun check = RunIn(host, "bbs/second");
+        ProgramRun check = RunIn(board, "bbs/second");
         check.arguments = {"--check"};
         const ProgramResult checked = RunProgram(check);
-        const ProgramResult second = RunProgram(RunIn(host, "bbs/second"));
+        const ProgramResult second = RunProgram(RunIn(board, "bbs/second"));
         const std::string afterSecond = ReadHostFile(list);
         kill(first.pid, SIGCONT);
         const ProgramResult firstResult = FinishProgram(first);

@@ -38,12 +38,12 @@ cmp -s "$docs/README.md" "$source/README.md" || fail "no README"
 for example in zorbu.service zorbu.timer zorbu.crontab; do
     cmp -s "$docs/examples/$example" "$source/examples/$example" || fail "no example $example"
 done
-diff -r "$docs/examples/host" "$source/examples/host" >/dev/null || fail "no sample host tree"
+diff -r "$docs/examples/board" "$source/examples/board" >/dev/null || fail "no sample board tree"
 
 # The stripped program makes the built one's list, from the installed sample tree.
 list() {
     rm -rf "$scratch/drive"
-    cp -R "$docs/examples/host" "$scratch/drive"
+    cp -R "$docs/examples/board" "$scratch/drive"
     (cd "$scratch/drive/bbs" && DOSDRIVE_C=$scratch/drive setsid -w "$1" </dev/null) ||
         fail "$1 ended with status $?"
     cat "$scratch/drive/bbs/text/FREEDL.TXT"

@@ -8,13 +8,13 @@
 
 namespace {
 
-using host::CurrentDirectory;
-using host::DosPath;
+using platform::CurrentDirectory;
+using platform::DosPath;
 
 // "C|a|b" for drive C and components a and b; "invalid" or "too deep" for a refused path.
 std::string Parsed(std::string_view text, CurrentDirectory current = {"bbs/data", true}) {
     DosPath path;
-    host::ParseDosPath(text, 2, current, path);
+    platform::ParseDosPath(text, 2, current, path);
     if (path.verdict == DosPath::Verdict::InvalidName) return "invalid";
     if (path.verdict == DosPath::Verdict::DirectoryTooDeep) return "too deep";
     std::string result(1, static_cast<char>('A' + path.drive));

@@ -27,8 +27,8 @@ std::string DosForm(std::string text) {
 
 std::string MappedLetters() {
     std::string letters;
-    for (std::uint8_t drive = 0; drive < host::DriveCount; ++drive) {
-        if (host::DriveFolder(drive) != nullptr) letters += static_cast<char>('A' + drive);
+    for (std::uint8_t drive = 0; drive < platform::DriveCount; ++drive) {
+        if (platform::DriveFolder(drive) != nullptr) letters += static_cast<char>('A' + drive);
     }
     return letters;
 }
@@ -115,16 +115,16 @@ TEST(Drives, MappingsAndCurrentDriveFollowTheEnvironmentAndWorkingFolder) {
         const DriveSetup setup(variables, tree.Path(row.workingFolder));
 
         EXPECT_EQ(MappedLetters(), row.mapped);
-        EXPECT_EQ(host::CurrentDrive(), row.currentDrive - 'A');
+        EXPECT_EQ(platform::CurrentDrive(), row.currentDrive - 'A');
         ShortText directory;
-        EXPECT_TRUE(host::GetCurrentDirectory(static_cast<std::uint8_t>(row.currentDrive - 'A'),
-                                              directory));
+        EXPECT_TRUE(platform::CurrentDirectoryOf(static_cast<std::uint8_t>(row.currentDrive - 'A'),
+                                                 directory));
         EXPECT_EQ(directory.View(), row.currentDirectory);
-        for (std::uint8_t drive = 0; drive < host::DriveCount; ++drive) {
+        for (std::uint8_t drive = 0; drive < platform::DriveCount; ++drive) {
             if (drive == row.currentDrive - 'A') continue;
             ShortText other("not touched");
-            const bool mapped = host::DriveFolder(drive) != nullptr;
-            EXPECT_EQ(host::GetCurrentDirectory(drive, other), mapped) << char('A' + drive);
+            const bool mapped = platform::DriveFolder(drive) != nullptr;
+            EXPECT_EQ(platform::CurrentDirectoryOf(drive, other), mapped) << char('A' + drive);
             if (mapped) {
                 EXPECT_EQ(other.View(), "") << "other drives stay at their root";
             }
@@ -137,9 +137,9 @@ TEST(Drives, NoDriveAtAllLeavesEveryDirectoryUnknown) {
     const DriveSetup setup({{"DOSDRIVE_C", "relative"}, {"DOSDRIVE_Z", ""}}, tree.Root());
     EXPECT_EQ(MappedLetters(), "");
     ShortText directory;
-    EXPECT_FALSE(host::GetCurrentDirectory(host::CurrentDrive(), directory));
+    EXPECT_FALSE(platform::CurrentDirectoryOf(platform::CurrentDrive(), directory));
     std::uint8_t attributes = 0;
-    EXPECT_EQ(host::GetFileAttributes("\\", attributes), DosError::PathNotFound);
+    EXPECT_EQ(platform::LookUpAttributes("\\", attributes), DosError::PathNotFound);
 }
 
 TEST(Drives, CurrentDirectoryBeyondWhatDosCanSpellCannotBeHad) {
@@ -148,15 +148,15 @@ TEST(Drives, CurrentDirectoryBeyondWhatDosCanSpellCannotBeHad) {
         "c/" + std::string(100, 'a') + "/" + std::string(100, 'b') + "/" + std::string(100, 'c');
     tree.MakeFolder(deep);
     const DriveSetup setup({{"DOSDRIVE_C", tree.Path("c")}}, tree.Path(deep));
-    EXPECT_EQ(host::CurrentDrive(), 2);
+    EXPECT_EQ(platform::CurrentDrive(), 2);
     ShortText directory;
-    EXPECT_FALSE(host::GetCurrentDirectory(2, directory));
+    EXPECT_FALSE(platform::CurrentDirectoryOf(2, directory));
     // A relative name there is not found, as ExpandPath could not spell where it lies: the file
     // found is always the file opened. Names from the root still reach the working folder.
     tree.WriteFile(deep + "/here.txt", "deep");
     EXPECT_EQ(platform_testing::ReadDosFile("HERE.TXT"), "<error 3>");
     std::uint8_t attributes = 0;
-    EXPECT_EQ(host::GetFileAttributes("HERE.TXT", attributes), DosError::PathNotFound);
+    EXPECT_EQ(platform::LookUpAttributes("HERE.TXT", attributes), DosError::PathNotFound);
     EXPECT_EQ(
         platform_testing::ReadDosFile("\\" + std::string(100, 'A') + "\\" + std::string(100, 'B') +
                                       "\\" + std::string(100, 'C') + "\\HERE.TXT"),

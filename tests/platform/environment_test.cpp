@@ -47,7 +47,7 @@ TEST(Environment, PathEntriesTakeTheirDrivesLetterWithTheDefaultDrives) {
     };
     for (const PathRow& row : rows) {
         SCOPED_TRACE(row.comment);
-        EXPECT_EQ(host::DosPathList(row.hostPath), row.expected);
+        EXPECT_EQ(platform::DosPathList(row.hostPath), row.expected);
     }
 }
 
@@ -72,7 +72,7 @@ TEST(Environment, PathEntriesGoToTheLongestDriveAndOffDriveOnesAreDropped) {
     };
     for (const PathRow& row : rows) {
         SCOPED_TRACE(row.comment);
-        EXPECT_EQ(host::DosPathList(InTree(tree, row.hostPath)), row.expected);
+        EXPECT_EQ(platform::DosPathList(InTree(tree, row.hostPath)), row.expected);
     }
 }
 
@@ -88,13 +88,13 @@ TEST(Environment, BlockKeepsEveryEntryInOrderWithPathTranslated) {
         setenv("PATH", (tree.Path("c/bin") + ":/elsewhere:tools/x").c_str(), 1);
         setenv("Path", "/not/translated", 1);
         setenv("EMPTY", "", 1);
-        host::ResetDrivesForTesting();
+        platform::ResetDrivesForTesting();
         std::map<std::string, std::string> expected;
         for (char** entry = environ; *entry != nullptr; ++entry) expected[*entry] = *entry;
         expected["PATH=" + tree.Path("c/bin") + ":/elsewhere:tools/x"] =
             R"(PATH=C:\bin;Z:\elsewhere;tools\x)";
 
-        const char* const* block = host::EnvironmentBlock();
+        const char* const* block = platform::EnvironmentBlock();
         int index = 0;
         for (char** entry = environ; *entry != nullptr; ++entry, ++index) {
             if (block[index] == nullptr) return 1;
@@ -102,7 +102,7 @@ TEST(Environment, BlockKeepsEveryEntryInOrderWithPathTranslated) {
         }
         if (block[index] != nullptr) return 3;
         setenv("LATER", "1", 1);
-        return host::EnvironmentBlock() == block && block[index] == nullptr ? 0 : 4;
+        return platform::EnvironmentBlock() == block && block[index] == nullptr ? 0 : 4;
     });
     EXPECT_EQ(status, 0);
 }

@@ -29,7 +29,7 @@ class FolderListing : public testing::Test {
 
     static bool Found(const std::string& path) {
         std::uint8_t attributes = 0;
-        return host::GetFileAttributes(path, attributes) == DosError::None;
+        return platform::LookUpAttributes(path, attributes) == DosError::None;
     }
 
     TempTree tree_;
@@ -115,7 +115,7 @@ TEST(ListingSettled, AListingServesOnlyOnceItsFoldersTimesLieBeforeTheRead) {
         struct stat status {};
         status.st_mtim = row.modified;
         status.st_ctim = row.changed;
-        EXPECT_EQ(host::ListingSettled(status, readBegan), row.settled);
+        EXPECT_EQ(platform::ListingSettled(status, readBegan), row.settled);
     }
 }
 

@@ -28,13 +28,13 @@ class Freshness : public testing::TestWithParam<bool> {
         tree_.WriteFile("c/other/games.dat", "other games");
         setup_.emplace(std::map<std::string, std::string>{{"DOSDRIVE_C", tree_.Path("c")}},
                        tree_.Path("c/bbs"));
-        host::ResetResolverForTesting(GetParam());
+        platform::ResetResolverForTesting(GetParam());
     }
-    ~Freshness() override { host::ResetResolverForTesting(true); }
+    ~Freshness() override { platform::ResetResolverForTesting(true); }
 
     static bool Found(const std::string& path) {
         std::uint8_t attributes = 0;
-        return host::GetFileAttributes(path, attributes) == DosError::None;
+        return platform::LookUpAttributes(path, attributes) == DosError::None;
     }
 
     // The change is made by a program of its own, as a sysop's shell would.
@@ -63,12 +63,12 @@ TEST_P(Freshness, FilesMadeRenamedAndRemovedByAnotherProgramAreSeen) {
 }
 
 TEST_P(Freshness, AFileReplacedByAFolderIsNoLongerTakenForAFile) {
-    ASSERT_TRUE(host::NamesFile(R"(C:\BBS\DATA\GAMES.DAT)"));
+    ASSERT_TRUE(platform::NamesFile(R"(C:\BBS\DATA\GAMES.DAT)"));
     Elsewhere("rm c/bbs/data/games.dat && mkdir c/bbs/data/games.dat");
-    EXPECT_FALSE(host::NamesFile(R"(C:\BBS\DATA\GAMES.DAT)"));
+    EXPECT_FALSE(platform::NamesFile(R"(C:\BBS\DATA\GAMES.DAT)"));
     Elsewhere("rmdir c/bbs/data/games.dat && ln -s ../../other/games.dat c/bbs/data/games.dat");
-    EXPECT_TRUE(host::NamesFile(R"(C:\BBS\DATA\GAMES.DAT)")) << "a link to a file";
-    EXPECT_FALSE(host::NamesFile(R"(C:\BBS\DATA\NONE.DAT)"));
+    EXPECT_TRUE(platform::NamesFile(R"(C:\BBS\DATA\GAMES.DAT)")) << "a link to a file";
+    EXPECT_FALSE(platform::NamesFile(R"(C:\BBS\DATA\NONE.DAT)"));
 }
 
 TEST_P(Freshness, AFolderRenamedOrReplacedAboveTheOneInUseIsSeen) {

@@ -7,9 +7,9 @@
 
 namespace {
 
-using host::DosErrorFromErrno;
-using host::HostCall;
-using host::PathPart;
+using platform::DosErrorFromErrno;
+using platform::HostCall;
+using platform::PathPart;
 
 struct ErrorRow {
     int error;

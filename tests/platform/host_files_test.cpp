@@ -35,16 +35,16 @@ class HostFiles : public testing::Test {
     }
 
     DosError Create(std::string_view path) {
-        host::Handle handle = -1;
-        const DosError error = host::CreateFile(path, handle);
-        if (error == DosError::None) host::CloseFile(handle);
+        platform::Handle handle = -1;
+        const DosError error = platform::CreateOrEmpty(path, handle);
+        if (error == DosError::None) platform::Close(handle);
         return error;
     }
 
-    DosError Open(std::string_view path, host::Access access) {
-        host::Handle handle = -1;
-        const DosError error = host::OpenFile(path, access, handle);
-        if (error == DosError::None) host::CloseFile(handle);
+    DosError Open(std::string_view path, platform::Access access) {
+        platform::Handle handle = -1;
+        const DosError error = platform::OpenExisting(path, access, handle);
+        if (error == DosError::None) platform::Close(handle);
         return error;
     }
 
@@ -60,20 +60,21 @@ class HostFiles : public testing::Test {
 
 TEST_F(HostFiles, WrittenBytesComeBackWithTheirSize) {
     const std::string bytes(300, 'q');
-    host::Handle handle = -1;
-    ASSERT_EQ(host::CreateFile(R"(C:\OUT.TXT)", handle), DosError::None);
+    platform::Handle handle = -1;
+    ASSERT_EQ(platform::CreateOrEmpty(R"(C:\OUT.TXT)", handle), DosError::None);
     std::size_t written = 0;
-    EXPECT_EQ(host::WriteFile(handle, bytes.data(), bytes.size(), written), DosError::None);
+    EXPECT_EQ(platform::WriteBytes(handle, bytes.data(), bytes.size(), written), DosError::None);
     EXPECT_EQ(written, bytes.size());
     std::uint64_t size = 0;
-    EXPECT_EQ(host::GetFileSize(handle, size), DosError::None);
+    EXPECT_EQ(platform::MeasureFile(handle, size), DosError::None);
     EXPECT_EQ(size, bytes.size());
-    EXPECT_EQ(host::CloseFile(handle), DosError::None);
+    EXPECT_EQ(platform::Close(handle), DosError::None);
     EXPECT_EQ(ReadDosFile(R"(C:\OUT.TXT)"), bytes);
 
-    ASSERT_EQ(host::OpenFile(R"(out.txt)", host::Access::ReadWrite, handle), DosError::None);
-    EXPECT_EQ(host::WriteFile(handle, "AB", 2, written), DosError::None);
-    EXPECT_EQ(host::CloseFile(handle), DosError::None);
+    ASSERT_EQ(platform::OpenExisting(R"(out.txt)", platform::Access::ReadWrite, handle),
+              DosError::None);
+    EXPECT_EQ(platform::WriteBytes(handle, "AB", 2, written), DosError::None);
+    EXPECT_EQ(platform::Close(handle), DosError::None);
     EXPECT_EQ(ReadHostFile(tree_.Path("c/OUT.TXT")), "AB" + bytes.substr(2));
 }
 
@@ -86,21 +87,21 @@ TEST_F(HostFiles, NewFileIsSpelledAsGivenAndWritableByItsOwnerWhateverTheUmask) 
     EXPECT_NE(Mode("c/FreeDL.Txt") & S_IWUSR, 0u);
     EXPECT_EQ(Mode("c/FreeDL.Txt") & 077, 0u) << "group and others keep what the umask gives";
     std::uint8_t attributes = 0xFF;
-    EXPECT_EQ(host::GetFileAttributes(R"(C:\FREEDL.TXT)", attributes), DosError::None);
+    EXPECT_EQ(platform::LookUpAttributes(R"(C:\FREEDL.TXT)", attributes), DosError::None);
     EXPECT_EQ(attributes, 0);
     EXPECT_EQ(Create(R"(C:\FREEDL.TXT)"), DosError::None) << "and it can be created over";
 }
 
 TEST_F(HostFiles, CreateCutsTheExistingFileInWhateverCaseItIsSpelled) {
     tree_.WriteFile("c/freedl.txt", "old list");
-    host::Handle handle = -1;
-    ASSERT_EQ(host::CreateFile(R"(C:\FREEDL.TXT)", handle), DosError::None);
+    platform::Handle handle = -1;
+    ASSERT_EQ(platform::CreateOrEmpty(R"(C:\FREEDL.TXT)", handle), DosError::None);
     std::uint64_t size = 99;
-    EXPECT_EQ(host::GetFileSize(handle, size), DosError::None);
+    EXPECT_EQ(platform::MeasureFile(handle, size), DosError::None);
     EXPECT_EQ(size, 0u);
     std::size_t written = 0;
-    EXPECT_EQ(host::WriteFile(handle, "new", 3, written), DosError::None);
-    EXPECT_EQ(host::CloseFile(handle), DosError::None);
+    EXPECT_EQ(platform::WriteBytes(handle, "new", 3, written), DosError::None);
+    EXPECT_EQ(platform::Close(handle), DosError::None);
     EXPECT_EQ(ReadHostFile(tree_.Path("c/freedl.txt")), "new");
     EXPECT_FALSE(HostFileExists(tree_.Path("c/FREEDL.TXT")));
 }
@@ -133,7 +134,7 @@ TEST_F(HostFiles, ReadOnlyFileIsReadButNeverWrittenWhoeverRuns) {
     tree_.MakeReadOnly("c/syspaths.cfg");
     const mode_t mode = Mode("c/syspaths.cfg");
 
-    EXPECT_EQ(ErrorText(Open("SYSPATHS.CFG", host::Access::ReadWrite)), "<error 5>");
+    EXPECT_EQ(ErrorText(Open("SYSPATHS.CFG", platform::Access::ReadWrite)), "<error 5>");
     EXPECT_EQ(ReadDosFile("SYSPATHS.CFG"), "record");
     EXPECT_EQ(ErrorText(Create("SYSPATHS.CFG")), "<error 5>");
     EXPECT_EQ(ErrorText(Create("syspaths.cfg")), "<error 5>");
@@ -149,10 +150,10 @@ TEST_F(HostFiles, FifoAndDeviceAreFoundButNeverOpenedAndNeverWaitedOn) {
     const int status = RunInChild([this] {
         for (const char* path : {"PIPE", "DEVICE"}) {
             std::uint8_t attributes = 0xFF;
-            if (host::GetFileAttributes(path, attributes) != DosError::None || attributes != 0)
+            if (platform::LookUpAttributes(path, attributes) != DosError::None || attributes != 0)
                 return 1;
-            if (Open(path, host::Access::Read) != DosError::AccessDenied) return 2;
-            if (Open(path, host::Access::ReadWrite) != DosError::AccessDenied) return 3;
+            if (Open(path, platform::Access::Read) != DosError::AccessDenied) return 2;
+            if (Open(path, platform::Access::ReadWrite) != DosError::AccessDenied) return 3;
         }
         if (Create("PIPE") != DosError::AccessDenied) return 4;
         return 0;
@@ -170,7 +171,7 @@ TEST_F(HostFiles, LinksAreFollowedForReadingButNeverWrittenThrough) {
     ASSERT_EQ(symlink("data", tree_.Path("c/datalink").c_str()), 0);
 
     EXPECT_EQ(ReadDosFile(R"(C:\LINK.DAT)"), "target");
-    EXPECT_EQ(ErrorText(Open(R"(C:\LINK.DAT)", host::Access::ReadWrite)), "ok");
+    EXPECT_EQ(ErrorText(Open(R"(C:\LINK.DAT)", platform::Access::ReadWrite)), "ok");
     EXPECT_EQ(ErrorText(Create(R"(C:\LINK.DAT)")), "<error 5>");
     EXPECT_EQ(ErrorText(Create(R"(C:\link.dat)")), "<error 5>");
     EXPECT_EQ(ReadHostFile(tree_.Path("c/real.dat")), "target");
@@ -192,18 +193,18 @@ TEST_F(HostFiles, FileSizeLimitGivesShortWriteKeepingTheBytesWritten) {
     std::string bytes(128, 'a');
     for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('a' + i % 26);
     const int status = RunInChild([&bytes] {
-        host::StartProcess();  // ignores SIGXFSZ, as the program does
+        platform::StartProcess();  // ignores SIGXFSZ, as the program does
         const rlimit limit{100, 100};
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 10;
-        host::Handle handle = -1;
-        if (host::CreateFile(R"(C:\FREEDL.TXT)", handle) != DosError::None) return 1;
+        platform::Handle handle = -1;
+        if (platform::CreateOrEmpty(R"(C:\FREEDL.TXT)", handle) != DosError::None) return 1;
         std::size_t written = 0;
-        if (host::WriteFile(handle, bytes.data(), bytes.size(), written) != DosError::None)
+        if (platform::WriteBytes(handle, bytes.data(), bytes.size(), written) != DosError::None)
             return 2;
         if (written != 100) return 3;
-        if (host::WriteFile(handle, bytes.data(), 28, written) != DosError::None) return 4;
+        if (platform::WriteBytes(handle, bytes.data(), 28, written) != DosError::None) return 4;
         if (written != 0) return 5;
-        return host::CloseFile(handle) == DosError::None ? 0 : 6;
+        return platform::Close(handle) == DosError::None ? 0 : 6;
     });
     EXPECT_EQ(status, 0);
     EXPECT_EQ(ReadHostFile(tree_.Path("c/FREEDL.TXT")), bytes.substr(0, 100));
@@ -215,8 +216,8 @@ TEST_F(HostFiles, RunningOutOfHandlesGivesTooManyOpenFiles) {
         const rlimit limit{16, 16};
         if (setrlimit(RLIMIT_NOFILE, &limit) != 0) return 10;
         for (int i = 0; i < 16; ++i) {
-            host::Handle handle = -1;
-            const DosError error = host::OpenFile("F.TXT", host::Access::Read, handle);
+            platform::Handle handle = -1;
+            const DosError error = platform::OpenExisting("F.TXT", platform::Access::Read, handle);
             if (error == DosError::TooManyOpenFiles) return 0;
             if (error != DosError::None) return 1;
         }

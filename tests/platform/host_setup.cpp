@@ -47,8 +47,8 @@ DriveSetup::DriveSetup(const std::map<std::string, std::string>& variables,
     if (!workingFolder.empty() && chdir(workingFolder.c_str()) != 0) {
         throw std::runtime_error("cannot enter " + workingFolder);
     }
-    host::ResetDrivesForTesting();
-    host::ResetResolverForTesting(true);
+    platform::ResetDrivesForTesting();
+    platform::ResetResolverForTesting(true);
 }
 
 DriveSetup::~DriveSetup() {
@@ -57,8 +57,8 @@ DriveSetup::~DriveSetup() {
     if (!savedWorkingFolder_.empty() && chdir(savedWorkingFolder_.c_str()) != 0) {
         std::abort();  // every later test would run in a folder about to be removed
     }
-    host::ResetDrivesForTesting();
-    host::ResetResolverForTesting(true);
+    platform::ResetDrivesForTesting();
+    platform::ResetResolverForTesting(true);
 }
 
 int RunInChild(const std::function<int()>& body) {
@@ -81,18 +81,18 @@ std::string ErrorText(DosError error) {
 }
 
 std::string ReadDosFile(std::string_view dosPath) {
-    host::Handle handle = -1;
-    const DosError opened = host::OpenFile(dosPath, host::Access::Read, handle);
+    platform::Handle handle = -1;
+    const DosError opened = platform::OpenExisting(dosPath, platform::Access::Read, handle);
     if (opened != DosError::None) return ErrorText(opened);
     std::string bytes;
     char chunk[512];
     std::size_t got = 0;
     DosError error = DosError::None;
-    while ((error = host::ReadFile(handle, chunk, sizeof chunk, got)) == DosError::None &&
+    while ((error = platform::ReadBytes(handle, chunk, sizeof chunk, got)) == DosError::None &&
            got > 0) {
         bytes.append(chunk, got);
     }
-    host::CloseFile(handle);
+    platform::Close(handle);
     return error == DosError::None ? bytes : ErrorText(error);
 }
 

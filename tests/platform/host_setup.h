@@ -32,7 +32,7 @@ class DriveSetup {
 // a child still running after 20 seconds is ended by SIGALRM, so nothing can hang a test.
 int RunInChild(const std::function<int()>& body);
 
-// The whole file a DOS path names, read with OpenFile and ReadFile; "<error N>" on failure.
+// The whole file a DOS path names, read with OpenExisting and ReadBytes; "<error N>" on failure.
 std::string ReadDosFile(std::string_view dosPath);
 
 // "<error N>" or "ok", to compare DOS numbers with readable failure messages.

@@ -102,7 +102,7 @@ TEST_F(PathResolver, PathsOpenTheFilesTheyNameOrFailWithTheirNumber) {
         SCOPED_TRACE(row.comment);
         EXPECT_EQ(ReadDosFile(row.path), row.expected) << row.path;
         std::uint8_t attributes = 0xFF;
-        const DosError error = host::GetFileAttributes(row.path, attributes);
+        const DosError error = platform::LookUpAttributes(row.path, attributes);
         if (row.expected == "<error 5>") {
             EXPECT_EQ(error, DosError::None);
         } else if (row.expected.rfind("<error", 0) == 0) {
@@ -130,12 +130,12 @@ TEST_F(PathResolver, AttributesTellDirectoriesReadOnlyFilesAndMissingOnes) {
     ASSERT_EQ(symlink("loop2", tree_.Path("c/bbs/loop1").c_str()), 0);
     ASSERT_EQ(symlink("loop1", tree_.Path("c/bbs/loop2").c_str()), 0);
     const AttributeRow rows[] = {
-        {R"(C:\BBS\DATA)", "ok", host::AttrDirectory, "a host directory"},
-        {R"(C:\)", "ok", host::AttrDirectory, "the drive's folder"},
-        {R"(C:)", "ok", host::AttrDirectory, "the current directory"},
-        {R"(C:\BBS\DATALINK)", "ok", host::AttrDirectory, "a link to a directory"},
+        {R"(C:\BBS\DATA)", "ok", platform::AttrDirectory, "a host directory"},
+        {R"(C:\)", "ok", platform::AttrDirectory, "the drive's folder"},
+        {R"(C:)", "ok", platform::AttrDirectory, "the current directory"},
+        {R"(C:\BBS\DATALINK)", "ok", platform::AttrDirectory, "a link to a directory"},
         {R"(C:\BBS\DATALINK\GAMES.DAT)", "ok", 0, "a link as a directory component"},
-        {R"(LOCKED.DAT)", "ok", host::AttrReadOnly, "no write bit: read-only"},
+        {R"(LOCKED.DAT)", "ok", platform::AttrReadOnly, "no write bit: read-only"},
         {R"(PIPE)", "ok", 0, "a FIFO is found"},
         {R"(DANGLING)", "<error 2>", 0, "a dangling link is missing"},
         {R"(LOOP1)", "<error 2>", 0, "a loop of links is missing"},
@@ -145,7 +145,7 @@ TEST_F(PathResolver, AttributesTellDirectoriesReadOnlyFilesAndMissingOnes) {
     for (const AttributeRow& row : rows) {
         SCOPED_TRACE(row.comment);
         std::uint8_t attributes = 0xFF;
-        EXPECT_EQ(ErrorText(host::GetFileAttributes(row.path, attributes)), row.expected);
+        EXPECT_EQ(ErrorText(platform::LookUpAttributes(row.path, attributes)), row.expected);
         if (row.expected == "ok") {
             EXPECT_EQ(attributes, row.attributes);
         }
@@ -172,9 +172,9 @@ TEST_F(PathResolver, AFailedLookupKeepsWhereItStoppedAndWhatWasMissing) {
     };
     for (const FailureRow& row : rows) {
         SCOPED_TRACE(row.comment);
-        host::ResolvedEntry entry;
-        host::ResolveDosPath(row.path, host::LastLink::Follow, entry);
-        const host::LookupFailure& failure = host::LastLookupFailure();
+        platform::ResolvedEntry entry;
+        platform::ResolveDosPath(row.path, platform::LastLink::Follow, entry);
+        const platform::LookupFailure& failure = platform::LastLookupFailure();
         EXPECT_TRUE(failure.failed);
         EXPECT_EQ(failure.dosPath, row.path);
         EXPECT_EQ(failure.drive, 2);
@@ -184,23 +184,23 @@ TEST_F(PathResolver, AFailedLookupKeepsWhereItStoppedAndWhatWasMissing) {
         EXPECT_EQ(failure.componentIsFolder, row.componentIsFolder);
         EXPECT_EQ(failure.hostError, 0);
     }
-    host::ResolvedEntry entry;
-    host::ResolveDosPath(R"(E:\X)", host::LastLink::Follow, entry);
-    EXPECT_FALSE(host::LastLookupFailure().driveMapped);
-    host::ResolveDosPath(R"(C:\A*)", host::LastLink::Follow, entry);
-    EXPECT_TRUE(host::LastLookupFailure().invalidName);
-    host::ResolveDosPath(R"(C:\BBS\DATA\GAMES.DAT)", host::LastLink::Follow, entry);
-    EXPECT_FALSE(host::LastLookupFailure().failed);
+    platform::ResolvedEntry entry;
+    platform::ResolveDosPath(R"(E:\X)", platform::LastLink::Follow, entry);
+    EXPECT_FALSE(platform::LastLookupFailure().driveMapped);
+    platform::ResolveDosPath(R"(C:\A*)", platform::LastLink::Follow, entry);
+    EXPECT_TRUE(platform::LastLookupFailure().invalidName);
+    platform::ResolveDosPath(R"(C:\BBS\DATA\GAMES.DAT)", platform::LastLink::Follow, entry);
+    EXPECT_FALSE(platform::LastLookupFailure().failed);
 
     // An open refused for what the entry is keeps what it was.
     ASSERT_EQ(mkfifo(tree_.Path("c/bbs/data/pipe.dat").c_str(), 0644), 0);
-    host::Handle handle = -1;
-    EXPECT_EQ(host::OpenFile(R"(C:\BBS\DATA\PIPE.DAT)", host::Access::Read, handle),
+    platform::Handle handle = -1;
+    EXPECT_EQ(platform::OpenExisting(R"(C:\BBS\DATA\PIPE.DAT)", platform::Access::Read, handle),
               DosError::AccessDenied);
-    EXPECT_TRUE(host::LastLookupFailure().failed);
-    EXPECT_TRUE(S_ISFIFO(host::LastLookupFailure().refusedMode));
-    EXPECT_EQ(host::LastLookupFailure().component, "PIPE.DAT");
-    EXPECT_EQ(host::LastLookupFailure().hostFolder, tree_.Path("c/bbs/data"));
+    EXPECT_TRUE(platform::LastLookupFailure().failed);
+    EXPECT_TRUE(S_ISFIFO(platform::LastLookupFailure().refusedMode));
+    EXPECT_EQ(platform::LastLookupFailure().component, "PIPE.DAT");
+    EXPECT_EQ(platform::LastLookupFailure().hostFolder, tree_.Path("c/bbs/data"));
 }
 
 TEST_F(PathResolver, AFolderThatCannotBeListedIsToldAndNamesSpelledAsOnDiskStillFound) {
@@ -210,15 +210,15 @@ TEST_F(PathResolver, AFolderThatCannotBeListedIsToldAndNamesSpelledAsOnDiskStill
     ASSERT_EQ(chmod(tree_.Path("c/bbs/data").c_str(), 0711), 0);
     const int status = platform_testing::RunInChild([this] {
         if (geteuid() == 0 && setuid(65534) != 0) return 10;
-        host::ResetResolverForTesting(true);
+        platform::ResetResolverForTesting(true);
         std::uint8_t attributes = 0;
-        if (host::GetFileAttributes(R"(C:\BBS\DATA\games.dat)", attributes) != DosError::None) {
+        if (platform::LookUpAttributes(R"(C:\BBS\DATA\games.dat)", attributes) != DosError::None) {
             return 1;
         }
-        if (host::GetFileAttributes(R"(C:\BBS\DATA\GAMES.DAT)", attributes) == DosError::None) {
+        if (platform::LookUpAttributes(R"(C:\BBS\DATA\GAMES.DAT)", attributes) == DosError::None) {
             return 2;
         }
-        const host::LookupFailure& failure = host::LastLookupFailure();
+        const platform::LookupFailure& failure = platform::LastLookupFailure();
         if (failure.unlistedFolder != tree_.Path("c/bbs/data")) return 3;
         return failure.listingError == EACCES ? 0 : 4;
     });
@@ -231,9 +231,9 @@ TEST_F(PathResolver, AFolderThatCannotBeListedIsToldAndNamesSpelledAsOnDiskStill
 namespace {
 
 TEST_F(PathResolver, ANameCreatedWithATrailingDotIsCreatedWithout) {
-    host::Handle handle = -1;
-    ASSERT_EQ(host::CreateFile(R"(C:\BBS\DATA\NEW.TXT.)", handle), DosError::None);
-    host::CloseFile(handle);
+    platform::Handle handle = -1;
+    ASSERT_EQ(platform::CreateOrEmpty(R"(C:\BBS\DATA\NEW.TXT.)", handle), DosError::None);
+    platform::Close(handle);
     EXPECT_TRUE(testing_support::HostFileExists(tree_.Path("c/bbs/data/NEW.TXT")));
     EXPECT_FALSE(testing_support::HostFileExists(tree_.Path("c/bbs/data/NEW.TXT.")));
 }

@@ -6,6 +6,7 @@
 
 #include "console/colour_table.h"
 #include "console/colour_writer.h"
+#include "console/screen_model.h"
 #include "console/text_screen.h"
 #include "fileio/check_io.h"
 #include "platform/posix/cp437_glyphs.h"

@@ -33,7 +33,7 @@ std::uint8_t DriveOf(std::string_view dosPath) {
     if (dosPath.size() >= 2 && dosPath[1] == ':' && IsLetter(dosPath[0])) {
         return static_cast<std::uint8_t>((dosPath[0] & ~0x20) - 'A');
     }
-    return host::CurrentDrive();
+    return platform::CurrentDrive();
 }
 
 // The folder itself, or below it by components that are neither empty, "." nor "..".
@@ -109,18 +109,19 @@ bool AllowedTarget(const std::string& resolved, const std::string& folder, const
 }
 
 std::string CheckWalk(std::string_view dosPath, const FuzzHost& fuzzHost) {
-    const std::string* folder = host::DriveFolder(DriveOf(dosPath));
-    for (const host::LastLink lastLink : {host::LastLink::Follow, host::LastLink::Keep}) {
-        host::ResolvedEntry entry;
-        const DosError error = host::ResolveDosPath(dosPath, lastLink, entry);
+    const std::string* folder = platform::DriveFolder(DriveOf(dosPath));
+    for (const platform::LastLink lastLink :
+         {platform::LastLink::Follow, platform::LastLink::Keep}) {
+        platform::ResolvedEntry entry;
+        const DosError error = platform::ResolveDosPath(dosPath, lastLink, entry);
         if (error != DosError::None) continue;
         if (folder == nullptr) return "a path on an unmapped drive was walked";
         std::string path;
-        host::ResolvedHostPath(path);
+        platform::ResolvedHostPath(path);
         if (!LiesInside(path, *folder)) {
             return "the walk reaches '" + path + "', outside '" + *folder + "'";
         }
-        if (entry.exists && lastLink == host::LastLink::Follow) {
+        if (entry.exists && lastLink == platform::LastLink::Follow) {
             const std::string resolved = Resolved(path);
             if (!resolved.empty() && !AllowedTarget(resolved, *folder, fuzzHost)) {
                 return "the walk leads to '" + resolved + "'";
@@ -131,14 +132,14 @@ std::string CheckWalk(std::string_view dosPath, const FuzzHost& fuzzHost) {
 }
 
 std::string CheckOpen(std::string_view dosPath, const FuzzHost& fuzzHost) {
-    const std::string* folder = host::DriveFolder(DriveOf(dosPath));
-    for (const host::Access access : {host::Access::Read, host::Access::ReadWrite}) {
-        host::Handle handle = -1;
-        if (host::OpenFile(dosPath, access, handle) != DosError::None) continue;
+    const std::string* folder = platform::DriveFolder(DriveOf(dosPath));
+    for (const platform::Access access : {platform::Access::Read, platform::Access::ReadWrite}) {
+        platform::Handle handle = -1;
+        if (platform::OpenExisting(dosPath, access, handle) != DosError::None) continue;
         const std::string opened = OpenedPath(handle);
-        host::CloseFile(handle);
+        platform::Close(handle);
         if (folder == nullptr || !AllowedTarget(opened, *folder, fuzzHost)) {
-            return "OpenFile opened '" + opened + "'";
+            return "OpenExisting opened '" + opened + "'";
         }
     }
     return "";
@@ -147,20 +148,21 @@ std::string CheckOpen(std::string_view dosPath, const FuzzHost& fuzzHost) {
 // A create either makes a new file, inside the drive's folder, or empties the existing plain
 // file there; never anything else. New files are removed again.
 std::string CheckCreate(std::string_view dosPath) {
-    host::ResolvedEntry entry;
-    if (host::ResolveDosPath(dosPath, host::LastLink::Keep, entry) != DosError::None) return "";
+    platform::ResolvedEntry entry;
+    if (platform::ResolveDosPath(dosPath, platform::LastLink::Keep, entry) != DosError::None)
+        return "";
     const bool existed = entry.exists;
     const bool wasLink = existed && S_ISLNK(entry.status.st_mode);
     std::string path;
-    host::ResolvedHostPath(path);
-    host::Handle handle = -1;
-    if (host::CreateFile(dosPath, handle) != DosError::None) return "";
+    platform::ResolvedHostPath(path);
+    platform::Handle handle = -1;
+    if (platform::CreateOrEmpty(dosPath, handle) != DosError::None) return "";
     const std::string made = OpenedPath(handle);
-    host::CloseFile(handle);
-    const std::string* folder = host::DriveFolder(DriveOf(dosPath));
-    if (folder == nullptr || !LiesInside(made, *folder)) return "CreateFile made '" + made + "'";
+    platform::Close(handle);
+    const std::string* folder = platform::DriveFolder(DriveOf(dosPath));
+    if (folder == nullptr || !LiesInside(made, *folder)) return "CreateOrEmpty made '" + made + "'";
     if (wasLink) {
-        return "CreateFile wrote through the link '" + path + "'";
+        return "CreateOrEmpty wrote through the link '" + path + "'";
     }
     if (!existed) unlink(made.c_str());
     return "";

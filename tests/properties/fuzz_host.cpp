@@ -86,8 +86,8 @@ FuzzHost* Build() {
     setenv("DOSDRIVE_D", made->driveD.c_str(), 1);
     setenv("DOSDRIVE_Z", made->driveZ.c_str(), 1);  // and so no drive on the host root
     if (chdir(bbs.c_str()) != 0) throw std::runtime_error("chdir " + bbs);
-    host::ResetDrivesForTesting();
-    host::ResetResolverForTesting(true);
+    platform::ResetDrivesForTesting();
+    platform::ResetResolverForTesting(true);
     return made;
 }
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/board_tree.h"
 #include "tests/support/run_program.h"
 #include "tests/support/tree_snapshot.h"
-#include "tests/support/zorbu_host.h"
 
 namespace {
 
@@ -19,21 +19,21 @@ enum class HostSetup { Sound, ShortSysPaths, ReadOnlyDatabase };
 
 // Names spelled on disk in another case than asked, so the run also reads folders, with the
 // descriptor it holds back for that.
-void WriteHost(const ZorbuHost& host, HostSetup setup) {
-    host.WriteStandardSysPaths();
+void WriteHost(const BoardTree& board, HostSetup setup) {
+    board.WriteStandardSysPaths();
     if (setup == HostSetup::ShortSysPaths)
-        host.WriteFile("bbs/syspaths.cfg", std::string(212, ' '));
-    host.WriteFile("bbs/text/zorbu.txt", "readme.1st\r\nwelcome.zip\r\n");
-    host.WriteFile("bbs/zorbu.cfg", "GAMES\r\n");
-    host.WriteDatabase("bbs/data/games.dat", {"chess.zip", "blocks.zip"});
-    if (setup == HostSetup::ReadOnlyDatabase) host.MakeReadOnly("bbs/data/games.dat");
+        board.WriteFile("bbs/syspaths.cfg", std::string(212, ' '));
+    board.WriteFile("bbs/text/zorbu.txt", "readme.1st\r\nwelcome.zip\r\n");
+    board.WriteFile("bbs/zorbu.cfg", "GAMES\r\n");
+    board.WriteDatabase("bbs/data/games.dat", {"chess.zip", "blocks.zip"});
+    if (setup == HostSetup::ReadOnlyDatabase) board.MakeReadOnly("bbs/data/games.dat");
 }
 
-ProgramResult RunWithClosed(const ZorbuHost& host, const std::vector<int>& closed) {
+ProgramResult RunWithClosed(const BoardTree& board, const std::vector<int>& closed) {
     ProgramRun run;
     run.program = ZorbuBinary();
-    run.environment = host.Environment();
-    run.workingFolder = host.Path("bbs");
+    run.environment = board.Environment();
+    run.workingFolder = board.Path("bbs");
     run.closedDescriptors = closed;
     return RunProgram(run);
 }
@@ -57,8 +57,8 @@ TEST(ClosedStandardFiles, ARunLeavesEveryFileAsWithThemOpen) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.comment);
-        ZorbuHost open;
-        ZorbuHost closed;
+        BoardTree open;
+        BoardTree closed;
         WriteHost(open, row.setup);
         WriteHost(closed, row.setup);
         const ProgramResult normal = RunWithClosed(open, {});

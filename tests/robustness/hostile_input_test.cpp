@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "fixtures/host_records.h"
+#include "fixtures/board_records.h"
 #include "tests/properties/reference_rules.h"
+#include "tests/support/board_tree.h"
 #include "tests/support/run_program.h"
 #include "tests/support/tree_snapshot.h"
-#include "tests/support/zorbu_host.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ constexpr const char* FreeDl = "c/bbs/text/FREEDL.TXT";
 constexpr const char* Keep = "outside/keep.txt";
 const std::string GamesList = "CHESS.ZIP\r\nBLOCKS.ZIP\r\n";
 
-using Setup = std::function<void(const ZorbuHost&)>;
+using Setup = std::function<void(const BoardTree&)>;
 
 struct HostileRow {
     std::string comment;
@@ -42,20 +42,21 @@ struct HostileRow {
     std::optional<std::string> expected;  // its bytes afterwards, when they are known
 };
 
-void WriteBase(const ZorbuHost& host) {
-    host.WriteFile(SysPaths, fixtures::SysPathsRecord("C:\\BBS", "C:\\BBS\\TEXT", "C:\\BBS\\DATA"));
-    host.MakeFolder("c/bbs/text");
-    host.WriteFile(ZorbuCfg, "GAMES\r\n");
-    host.WriteDatabase(Games, {"chess.zip", "blocks.zip"});
-    host.MakeFolder("d");
-    host.MakeFolder("z");
-    host.WriteFile(Keep, "outside the drives\r\n");
+void WriteBase(const BoardTree& board) {
+    board.WriteFile(SysPaths,
+                    fixtures::SysPathsRecord("C:\\BBS", "C:\\BBS\\TEXT", "C:\\BBS\\DATA"));
+    board.MakeFolder("c/bbs/text");
+    board.WriteFile(ZorbuCfg, "GAMES\r\n");
+    board.WriteDatabase(Games, {"chess.zip", "blocks.zip"});
+    board.MakeFolder("d");
+    board.MakeFolder("z");
+    board.WriteFile(Keep, "outside the drives\r\n");
 }
 
-std::map<std::string, std::string> Drives(const ZorbuHost& host) {
-    return {{"DOSDRIVE_C", host.Path("c")},
-            {"DOSDRIVE_D", host.Path("d")},
-            {"DOSDRIVE_Z", host.Path("z")},
+std::map<std::string, std::string> Drives(const BoardTree& board) {
+    return {{"DOSDRIVE_C", board.Path("c")},
+            {"DOSDRIVE_D", board.Path("d")},
+            {"DOSDRIVE_Z", board.Path("z")},
             {"PATH", "/usr/bin:/bin"},
             {"LC_ALL", "C.UTF-8"}};
 }
@@ -105,24 +106,24 @@ std::string Field(const std::string& record, std::size_t offset) {
     return reference::TrimSpaces(record.substr(offset, 40));
 }
 
-void Fifo(const ZorbuHost& host, const std::string& relative) {
-    unlink(host.Path(relative).c_str());
-    ASSERT_EQ(mkfifo(host.Path(relative).c_str(), 0644), 0) << relative;
+void Fifo(const BoardTree& board, const std::string& relative) {
+    unlink(board.Path(relative).c_str());
+    ASSERT_EQ(mkfifo(board.Path(relative).c_str(), 0644), 0) << relative;
 }
 
-void Folder(const ZorbuHost& host, const std::string& relative) {
-    unlink(host.Path(relative).c_str());
-    host.MakeFolder(relative);
+void Folder(const BoardTree& board, const std::string& relative) {
+    unlink(board.Path(relative).c_str());
+    board.MakeFolder(relative);
 }
 
-void Link(const ZorbuHost& host, const std::string& target, const std::string& relative) {
-    unlink(host.Path(relative).c_str());
-    ASSERT_EQ(symlink(target.c_str(), host.Path(relative).c_str()), 0) << relative;
+void Link(const BoardTree& board, const std::string& target, const std::string& relative) {
+    unlink(board.Path(relative).c_str());
+    ASSERT_EQ(symlink(target.c_str(), board.Path(relative).c_str()), 0) << relative;
 }
 
-void SysPathsFields(const ZorbuHost& host, std::string_view configDir, std::string_view listDir,
+void SysPathsFields(const BoardTree& board, std::string_view configDir, std::string_view listDir,
                     std::string_view databaseDir) {
-    host.WriteFile(SysPaths, fixtures::SysPathsRecord(configDir, listDir, databaseDir));
+    board.WriteFile(SysPaths, fixtures::SysPathsRecord(configDir, listDir, databaseDir));
 }
 
 std::vector<HostileRow> RandomFileRows() {
@@ -131,31 +132,31 @@ std::vector<HostileRow> RandomFileRows() {
     const std::string listDir = Field(sysPaths, 160) + "\\FREEDL.TXT";
     EXPECT_TRUE(NamesNoFolder(listDir)) << "the seed no longer gives an impossible ListDir";
     rows.push_back({"random SYSPATHS.CFG: its ListDir names no folder",
-                    [=](const ZorbuHost& host) { host.WriteFile(SysPaths, sysPaths); },
+                    [=](const BoardTree& board) { board.WriteFile(SysPaths, sysPaths); },
                     3,
                     "",
                     {}});
     rows.push_back({"random SYSPATHS.CFG shorter than a record",
-                    [](const ZorbuHost& host) { host.WriteFile(SysPaths, RandomBytes(2, 200)); },
+                    [](const BoardTree& board) { board.WriteFile(SysPaths, RandomBytes(2, 200)); },
                     100,
                     "",
                     {}});
 
     const std::string zorbuTxt = RandomBytes(3, 5000);
     rows.push_back({"random ZORBU.TXT: its lines as the rules read them",
-                    [=](const ZorbuHost& host) { host.WriteFile(ZorbuTxt, zorbuTxt); }, 0, FreeDl,
+                    [=](const BoardTree& board) { board.WriteFile(ZorbuTxt, zorbuTxt); }, 0, FreeDl,
                     Lines(reference::ListedNames(reference::TextLines(zorbuTxt))) + GamesList});
     rows.push_back({"random ZORBU.CFG: no line names a database",
-                    [](const ZorbuHost& host) { host.WriteFile(ZorbuCfg, RandomBytes(4, 3000)); },
+                    [](const BoardTree& board) { board.WriteFile(ZorbuCfg, RandomBytes(4, 3000)); },
                     0, FreeDl, ""});
 
     const std::string whole = RandomBytes(5, 5 * fixtures::FileDbRecordSize);
     rows.push_back({"random database of five whole records",
-                    [=](const ZorbuHost& host) { host.WriteFile(Games, whole); }, 0, FreeDl,
+                    [=](const BoardTree& board) { board.WriteFile(Games, whole); }, 0, FreeDl,
                     Lines(RecordNames(whole))});
     const std::string partial = RandomBytes(6, 3 * fixtures::FileDbRecordSize + 100);
     rows.push_back({"random database ending in a part-record",
-                    [=](const ZorbuHost& host) { host.WriteFile(Games, partial); }, 100, FreeDl,
+                    [=](const BoardTree& board) { board.WriteFile(Games, partial); }, 100, FreeDl,
                     WholeBlocks(Lines(RecordNames(partial)))});
     return rows;
 }
@@ -165,45 +166,45 @@ std::vector<HostileRow> FieldAndLineRows() {
     const std::string deepFolder = "C:\\BBS\\TEXT\\" + std::string(28, 'L');
     return {
         {"NUL bytes in ListDir: the create refuses the cut name",
-         [=](const ZorbuHost& h) {
+         [=](const BoardTree& h) {
              SysPathsFields(h, "C:\\BBS", "C:\\BBS\\TEXT" + nuls, "C:\\BBS\\DATA");
          },
          3,
          "",
          {}},
         {"NUL bytes in ConfigDir: the host sees the folder C:\\BBS",
-         [=](const ZorbuHost& h) {
+         [=](const BoardTree& h) {
              SysPathsFields(h, "C:\\BBS" + nuls, "C:\\BBS\\TEXT", "C:\\BBS\\DATA");
          },
          5, FreeDl, ""},
         {"NUL bytes in DatabaseDir: the search sees the folder, not the file",
-         [=](const ZorbuHost& h) {
+         [=](const BoardTree& h) {
              SysPathsFields(h, "C:\\BBS", "C:\\BBS\\TEXT", "C:\\BBS\\DATA" + nuls);
          },
          0, FreeDl, ""},
         {"..\\ past the root stays at the root of the drive",
-         [](const ZorbuHost& h) {
+         [](const BoardTree& h) {
              SysPathsFields(h, "C:\\BBS", "..\\..\\..\\..", "C:\\BBS\\DATA");
          },
          0, "c/FREEDL.TXT", GamesList},
         {"another mapped drive",
-         [](const ZorbuHost& h) { SysPathsFields(h, "C:\\BBS", "D:\\", "C:\\BBS\\DATA"); }, 0,
+         [](const BoardTree& h) { SysPathsFields(h, "C:\\BBS", "D:\\", "C:\\BBS\\DATA"); }, 0,
          "d/FREEDL.TXT", GamesList},
         {"Z: is a drive like any other when mapped",
-         [](const ZorbuHost& h) { SysPathsFields(h, "C:\\BBS", "Z:\\..\\..", "C:\\BBS\\DATA"); }, 0,
+         [](const BoardTree& h) { SysPathsFields(h, "C:\\BBS", "Z:\\..\\..", "C:\\BBS\\DATA"); }, 0,
          "z/FREEDL.TXT", GamesList},
         {"an unmapped drive",
-         [](const ZorbuHost& h) { SysPathsFields(h, "C:\\BBS", "E:\\TEXT", "C:\\BBS\\DATA"); },
+         [](const BoardTree& h) { SysPathsFields(h, "C:\\BBS", "E:\\TEXT", "C:\\BBS\\DATA"); },
          3,
          "",
          {}},
         {"a wildcard in ListDir",
-         [](const ZorbuHost& h) { SysPathsFields(h, "C:\\BBS", "C:\\BBS\\T*XT", "C:\\BBS\\DATA"); },
+         [](const BoardTree& h) { SysPathsFields(h, "C:\\BBS", "C:\\BBS\\T*XT", "C:\\BBS\\DATA"); },
          3,
          "",
          {}},
         {"ListDir of 40 characters without a space: the bytes behind it are not read",
-         [=](const ZorbuHost& h) {
+         [=](const BoardTree& h) {
              std::string record = fixtures::SysPathsRecord("C:\\BBS", deepFolder, "C:\\BBS\\DATA");
              record.replace(200, 8, "\\DEEPER ");
              h.WriteFile(SysPaths, record);
@@ -211,31 +212,31 @@ std::vector<HostileRow> FieldAndLineRows() {
          },
          0, "c/bbs/text/" + std::string(28, 'L') + "/FREEDL.TXT", GamesList},
         {"a ZORBU.CFG line on another drive names no database there",
-         [](const ZorbuHost& h) { h.WriteFile(ZorbuCfg, "D:GAMES\r\n"); }, 0, FreeDl, ""},
+         [](const BoardTree& h) { h.WriteFile(ZorbuCfg, "D:GAMES\r\n"); }, 0, FreeDl, ""},
         {"a ZORBU.CFG line climbing out of DatabaseDir and back",
-         [](const ZorbuHost& h) { h.WriteFile(ZorbuCfg, "..\\DATA\\GAMES\r\n"); }, 0, FreeDl,
+         [](const BoardTree& h) { h.WriteFile(ZorbuCfg, "..\\DATA\\GAMES\r\n"); }, 0, FreeDl,
          GamesList},
         {"a ZORBU.CFG line climbing past the root",
-         [](const ZorbuHost& h) {
+         [](const BoardTree& h) {
              h.WriteFile(ZorbuCfg, "..\\..\\..\\..\\..\\BBS\\DATA\\GAMES\r\n");
          },
          0, FreeDl, GamesList},
         {"a NUL in a line cuts off .DAT: SYSPATHS.CFG read as a database, never written",
-         [](const ZorbuHost& h) {
+         [](const BoardTree& h) {
              h.WriteFile(ZorbuCfg, std::string("..\\SYSPATHS.CFG\0\r\n", 18));
          },
          100, FreeDl, ""},
         {"a line naming FREEDL.TXT itself: read as a database while it is written",
-         [](const ZorbuHost& h) {
+         [](const BoardTree& h) {
              h.WriteFile(ZorbuCfg, std::string("..\\TEXT\\FREEDL.TXT\0\r\n", 21));
              h.WriteFile(ZorbuTxt, Lines(std::vector<std::string>(10, "ABCDEFGH.ZIP")));
          },
          100, FreeDl, Lines(std::vector<std::string>(10, "ABCDEFGH.ZIP")).substr(0, 128)},
         {"wildcards in ZORBU.CFG lines",
-         [](const ZorbuHost& h) { h.WriteFile(ZorbuCfg, "*\r\nGAM?S\r\n\"GAMES\"\r\n"); }, 0,
+         [](const BoardTree& h) { h.WriteFile(ZorbuCfg, "*\r\nGAM?S\r\n\"GAMES\"\r\n"); }, 0,
          FreeDl, ""},
         {"a ZORBU.CFG line of 255 characters",
-         [](const ZorbuHost& h) { h.WriteFile(ZorbuCfg, std::string(255, 'G') + "\r\nGAMES\r\n"); },
+         [](const BoardTree& h) { h.WriteFile(ZorbuCfg, std::string(255, 'G') + "\r\nGAMES\r\n"); },
          0, FreeDl, GamesList},
     };
 }
@@ -253,41 +254,41 @@ std::vector<HostileRow> DatabaseLengthRows() {
         const std::string copied = Lines(RecordNames(bytes));
         const bool whole = length % record == 0;
         rows.push_back({"a database of " + std::to_string(length) + " bytes",
-                        [=](const ZorbuHost& h) { h.WriteFile(Games, bytes); }, whole ? 0 : 100,
+                        [=](const BoardTree& h) { h.WriteFile(Games, bytes); }, whole ? 0 : 100,
                         FreeDl, whole ? copied : WholeBlocks(copied)});
     }
     return rows;
 }
 
 std::vector<HostileRow> SpecialFileRows() {
-    const auto keepPath = [](const ZorbuHost& h) { return h.Path(Keep); };
+    const auto keepPath = [](const BoardTree& h) { return h.Path(Keep); };
     return {
-        {"SYSPATHS.CFG is a FIFO", [](const ZorbuHost& h) { Fifo(h, SysPaths); }, 5, "", {}},
-        {"ZORBU.TXT is a FIFO", [](const ZorbuHost& h) { Fifo(h, ZorbuTxt); }, 5, FreeDl, ""},
-        {"ZORBU.CFG is a FIFO", [](const ZorbuHost& h) { Fifo(h, ZorbuCfg); }, 5, FreeDl, ""},
-        {"the database is a FIFO", [](const ZorbuHost& h) { Fifo(h, Games); }, 5, FreeDl, ""},
-        {"FREEDL.TXT is a FIFO", [](const ZorbuHost& h) { Fifo(h, FreeDl); }, 5, "", {}},
-        {"the database is a device", [](const ZorbuHost& h) { Link(h, "/dev/zero", Games); }, 5,
+        {"SYSPATHS.CFG is a FIFO", [](const BoardTree& h) { Fifo(h, SysPaths); }, 5, "", {}},
+        {"ZORBU.TXT is a FIFO", [](const BoardTree& h) { Fifo(h, ZorbuTxt); }, 5, FreeDl, ""},
+        {"ZORBU.CFG is a FIFO", [](const BoardTree& h) { Fifo(h, ZorbuCfg); }, 5, FreeDl, ""},
+        {"the database is a FIFO", [](const BoardTree& h) { Fifo(h, Games); }, 5, FreeDl, ""},
+        {"FREEDL.TXT is a FIFO", [](const BoardTree& h) { Fifo(h, FreeDl); }, 5, "", {}},
+        {"the database is a device", [](const BoardTree& h) { Link(h, "/dev/zero", Games); }, 5,
          FreeDl, ""},
         {"SYSPATHS.CFG is a folder: not found",
-         [](const ZorbuHost& h) { Folder(h, SysPaths); },
+         [](const BoardTree& h) { Folder(h, SysPaths); },
          0,
          "",
          {}},
-        {"ZORBU.TXT is a folder: not found", [](const ZorbuHost& h) { Folder(h, ZorbuTxt); }, 0,
+        {"ZORBU.TXT is a folder: not found", [](const BoardTree& h) { Folder(h, ZorbuTxt); }, 0,
          FreeDl, GamesList},
-        {"ZORBU.CFG is a folder", [](const ZorbuHost& h) { Folder(h, ZorbuCfg); }, 5, FreeDl, ""},
-        {"the database is a folder: not found", [](const ZorbuHost& h) { Folder(h, Games); }, 0,
+        {"ZORBU.CFG is a folder", [](const BoardTree& h) { Folder(h, ZorbuCfg); }, 5, FreeDl, ""},
+        {"the database is a folder: not found", [](const BoardTree& h) { Folder(h, Games); }, 0,
          FreeDl, ""},
         {"found in the current folder, a folder in DatabaseDir",
-         [](const ZorbuHost& h) {
+         [](const BoardTree& h) {
              Folder(h, Games);
              h.WriteDatabase("c/bbs/GAMES.DAT", {"HERE.ZIP"});
          },
          5, FreeDl, ""},
-        {"FREEDL.TXT is a folder", [](const ZorbuHost& h) { Folder(h, FreeDl); }, 5, "", {}},
+        {"FREEDL.TXT is a folder", [](const BoardTree& h) { Folder(h, FreeDl); }, 5, "", {}},
         {"SYSPATHS.CFG is a loop of links: not found",
-         [](const ZorbuHost& h) {
+         [](const BoardTree& h) {
              Link(h, "loop", SysPaths);
              Link(h, "syspaths.cfg", "c/bbs/loop");
          },
@@ -295,15 +296,15 @@ std::vector<HostileRow> SpecialFileRows() {
          "",
          {}},
         {"ZORBU.CFG is a loop of links: missing",
-         [](const ZorbuHost& h) {
+         [](const BoardTree& h) {
              Link(h, "loop", ZorbuCfg);
              Link(h, "zorbu.cfg", "c/bbs/loop");
          },
          2, FreeDl, ""},
         {"the database is a loop of links: not found",
-         [](const ZorbuHost& h) { Link(h, "games.dat", Games); }, 0, FreeDl, ""},
+         [](const BoardTree& h) { Link(h, "games.dat", Games); }, 0, FreeDl, ""},
         {"ListDir leads through a loop of links",
-         [](const ZorbuHost& h) {
+         [](const BoardTree& h) {
              Link(h, "loop", "c/bbs/loop");
              SysPathsFields(h, "C:\\BBS", "C:\\BBS\\LOOP", "C:\\BBS\\DATA");
          },
@@ -311,22 +312,22 @@ std::vector<HostileRow> SpecialFileRows() {
          "",
          {}},
         {"FREEDL.TXT planted as a link to a file on no drive",
-         [=](const ZorbuHost& h) { Link(h, keepPath(h), FreeDl); },
+         [=](const BoardTree& h) { Link(h, keepPath(h), FreeDl); },
          5,
          "",
          {}},
         {"FREEDL.TXT planted as a link to ZORBU.CFG",
-         [](const ZorbuHost& h) { Link(h, "../zorbu.cfg", FreeDl); },
+         [](const BoardTree& h) { Link(h, "../zorbu.cfg", FreeDl); },
          5,
          "",
          {}},
         {"freedl.txt planted as a link, in another case",
-         [=](const ZorbuHost& h) { Link(h, keepPath(h), "c/bbs/text/freedl.txt"); },
+         [=](const BoardTree& h) { Link(h, keepPath(h), "c/bbs/text/freedl.txt"); },
          5,
          "",
          {}},
         {"FREEDL.TXT planted as a dangling link",
-         [](const ZorbuHost& h) { Link(h, "../../../outside/new.txt", FreeDl); },
+         [](const BoardTree& h) { Link(h, "../../../outside/new.txt", FreeDl); },
          5,
          "",
          {}},
@@ -335,14 +336,14 @@ std::vector<HostileRow> SpecialFileRows() {
 
 void RunRow(const HostileRow& row) {
     SCOPED_TRACE(row.comment);
-    ZorbuHost host;
-    WriteBase(host);
-    row.setup(host);
-    const TreeSnapshot before = TakeSnapshot(host.Root());
+    BoardTree board;
+    WriteBase(board);
+    row.setup(board);
+    const TreeSnapshot before = TakeSnapshot(board.Root());
     ProgramRun run;
     run.program = ZorbuBinary();
-    run.environment = Drives(host);
-    run.workingFolder = host.Path("c/bbs");
+    run.environment = Drives(board);
+    run.workingFolder = board.Path("c/bbs");
     run.timeoutSeconds = 10;
     const ProgramResult result = RunProgram(run);
     ASSERT_FALSE(result.timedOut) << "the run hung";
@@ -357,15 +358,15 @@ void RunRow(const HostileRow& row) {
     if (!row.freeDl.empty()) {
         allowed.insert(row.freeDl);
         struct stat status {};
-        ASSERT_EQ(lstat(host.Path(row.freeDl).c_str(), &status), 0) << "no " << row.freeDl;
+        ASSERT_EQ(lstat(board.Path(row.freeDl).c_str(), &status), 0) << "no " << row.freeDl;
         EXPECT_TRUE(S_ISREG(status.st_mode));
         if (row.expected) {
-            const std::string written = ReadHostFile(host.Path(row.freeDl));
+            const std::string written = ReadHostFile(board.Path(row.freeDl));
             EXPECT_EQ(written.size(), row.expected->size());
             EXPECT_TRUE(written == *row.expected) << "FREEDL.TXT holds other bytes";
         }
     }
-    EXPECT_EQ(SnapshotDifferences(before, TakeSnapshot(host.Root()), allowed), "");
+    EXPECT_EQ(SnapshotDifferences(before, TakeSnapshot(board.Root()), allowed), "");
 }
 
 }  // namespace

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/board_tree.h"
 #include "tests/support/run_program.h"
 #include "tests/support/tmux_session.h"
 #include "tests/support/tree_snapshot.h"
-#include "tests/support/zorbu_host.h"
 
 namespace {
 
@@ -42,16 +42,16 @@ std::string FullList() {
     return list;
 }
 
-void WriteFaultHost(const ZorbuHost& host) {
-    host.WriteStandardSysPaths();
+void WriteFaultHost(const BoardTree& board) {
+    board.WriteStandardSysPaths();
     std::string extra;
     for (int i = 0; i < ExtraCount; ++i) extra += Numbered("extra", i, 2) + ".zip\r\n";
-    host.WriteFile("bbs/text/ZORBU.TXT", extra);
-    host.WriteFile("bbs/ZORBU.CFG", "GAMES\r\nUTILS\r\n");
+    board.WriteFile("bbs/text/ZORBU.TXT", extra);
+    board.WriteFile("bbs/ZORBU.CFG", "GAMES\r\nUTILS\r\n");
     std::vector<std::string> games;
     for (int i = 0; i < GamesCount; ++i) games.push_back(Numbered("game", i, 4) + ".zip");
-    host.WriteDatabase("bbs/data/GAMES.DAT", games);
-    host.WriteDatabase("bbs/data/UTILS.DAT", {"edit.exe", "list.com", "zip.exe"});
+    board.WriteDatabase("bbs/data/GAMES.DAT", games);
+    board.WriteDatabase("bbs/data/UTILS.DAT", {"edit.exe", "list.com", "zip.exe"});
 }
 
 // What FREEDL.TXT keeps of the lines written before a stop: their whole blocks.
@@ -169,22 +169,22 @@ std::string FaultyBinary() {
     return ZORBU_FAULTY_BINARY;
 }
 
-std::map<std::string, std::string> FaultEnvironment(const ZorbuHost& host,
+std::map<std::string, std::string> FaultEnvironment(const BoardTree& board,
                                                     const std::string& fault) {
-    auto environment = host.Environment();
+    auto environment = board.Environment();
     environment["ZORBU_FAULT"] = fault;
     return environment;
 }
 
-void ExpectOutcome(const ZorbuHost& host, const FaultRow& row, const TreeSnapshot& before) {
-    const std::string list = host.Path("bbs/text/FREEDL.TXT");
+void ExpectOutcome(const BoardTree& board, const FaultRow& row, const TreeSnapshot& before) {
+    const std::string list = board.Path("bbs/text/FREEDL.TXT");
     EXPECT_EQ(HostFileExists(list), row.created);
     if (row.created && HostFileExists(list)) {
         const std::string kept = ReadHostFile(list);
         EXPECT_EQ(kept.size(), row.expected.size());
         EXPECT_TRUE(kept == row.expected) << "FREEDL.TXT is not what the stop leaves";
     }
-    EXPECT_EQ(SnapshotDifferences(before, TakeSnapshot(host.Root()), {"bbs/text/FREEDL.TXT"}), "");
+    EXPECT_EQ(SnapshotDifferences(before, TakeSnapshot(board.Root()), {"bbs/text/FREEDL.TXT"}), "");
 }
 
 }  // namespace
@@ -192,13 +192,13 @@ void ExpectOutcome(const ZorbuHost& host, const FaultRow& row, const TreeSnapsho
 TEST(InjectedFaults, EachHostFailureEndsWithItsNumberAndLeavesWholeBlocks) {
     for (const FaultRow& row : FaultRows()) {
         SCOPED_TRACE(row.fault + ": " + row.comment);
-        ZorbuHost host;
-        WriteFaultHost(host);
-        const TreeSnapshot before = TakeSnapshot(host.Root());
+        BoardTree board;
+        WriteFaultHost(board);
+        const TreeSnapshot before = TakeSnapshot(board.Root());
         ProgramRun run;
         run.program = FaultyBinary();
-        run.environment = FaultEnvironment(host, row.fault);
-        run.workingFolder = host.Path("bbs");
+        run.environment = FaultEnvironment(board, row.fault);
+        run.workingFolder = board.Path("bbs");
         const ProgramResult result = RunProgram(run);
         ASSERT_TRUE(result.exited)
             << "signal " << result.signal << (result.timedOut ? " (hung)" : "");
@@ -224,23 +224,23 @@ TEST(InjectedFaults, EachHostFailureEndsWithItsNumberAndLeavesWholeBlocks) {
             EXPECT_TRUE(IsStopLine(result.standardOutput, row.status)) << result.standardOutput;
             ExpectReason(result.standardError, row);
         }
-        ExpectOutcome(host, row, before);
+        ExpectOutcome(board, row, before);
     }
 }
 
 // Without a fault, zorbu_faulty is zorbu: the table's full list is what a clean run writes.
 TEST(InjectedFaults, WithoutAFaultTheRunWritesTheFullList) {
-    ZorbuHost host;
-    WriteFaultHost(host);
+    BoardTree board;
+    WriteFaultHost(board);
     for (const std::string& program : {ZorbuBinary(), FaultyBinary()}) {
         SCOPED_TRACE(program);
         ProgramRun run;
         run.program = program;
-        run.environment = host.Environment();
-        run.workingFolder = host.Path("bbs");
+        run.environment = board.Environment();
+        run.workingFolder = board.Path("bbs");
         const ProgramResult result = RunProgram(run);
         EXPECT_EQ(result.exitStatus, 0);
-        EXPECT_TRUE(ReadHostFile(host.Path("bbs/text/FREEDL.TXT")) == FullList());
+        EXPECT_TRUE(ReadHostFile(board.Path("bbs/text/FREEDL.TXT")) == FullList());
     }
 }
 
@@ -261,15 +261,15 @@ TEST(InjectedFaults, AStopInATerminalPutsItsSettingsBack) {
     };
     for (const FaultRow& row : rows) {
         SCOPED_TRACE(row.fault);
-        ZorbuHost host;
+        BoardTree board;
         TempTree state;
-        WriteFaultHost(host);
-        const TreeSnapshot before = TakeSnapshot(host.Root());
+        WriteFaultHost(board);
+        const TreeSnapshot before = TakeSnapshot(board.Root());
         PaneRun pane;
-        pane.environment = FaultEnvironment(host, row.fault);
+        pane.environment = FaultEnvironment(board, row.fault);
         pane.environment["TERM"] = "screen";
         pane.environment["STATE"] = state.Root();
-        pane.command = {"/bin/sh", "-c", Wrapper, "wrapper", host.Path("bbs"), FaultyBinary()};
+        pane.command = {"/bin/sh", "-c", Wrapper, "wrapper", board.Path("bbs"), FaultyBinary()};
         TmuxSession session(pane);
         if (!session.WaitUntil([&] { return HostFileExists(state.Path("status")); })) {
             ADD_FAILURE() << "zorbu_faulty did not end\n" << session.Dump();
@@ -280,6 +280,6 @@ TEST(InjectedFaults, AStopInATerminalPutsItsSettingsBack) {
         EXPECT_EQ(ReadHostFile(state.Path("stty-after")), ReadHostFile(state.Path("stty-before")))
             << "the terminal's settings are not back";
         EXPECT_NE(session.CaptureText().find("Database: "), std::string::npos) << session.Dump();
-        ExpectOutcome(host, row, before);
+        ExpectOutcome(board, row, before);
     }
 }

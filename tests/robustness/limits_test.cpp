@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/board_tree.h"
 #include "tests/support/run_program.h"
 #include "tests/support/tree_snapshot.h"
-#include "tests/support/zorbu_host.h"
 
 namespace {
 
@@ -26,19 +26,19 @@ std::string ExtraNames() {
 
 // Every name spelled on disk as the DOS paths spell it, so no lookup needs a folder listing,
 // which takes a descriptor of its own.
-void WriteExactHost(const ZorbuHost& host, const std::string& databaseName = "GAMES.DAT") {
-    host.WriteSysPaths("C:\\BBS", "C:\\BBS\\TEXT", "C:\\BBS\\DATA", "BBS/SYSPATHS.CFG");
-    host.WriteFile("BBS/TEXT/ZORBU.TXT", ExtraNames());
-    host.WriteFile("BBS/ZORBU.CFG", "GAMES\r\n");
-    host.WriteDatabase("BBS/DATA/" + databaseName, {"CHESS.ZIP"});
+void WriteExactHost(const BoardTree& board, const std::string& databaseName = "GAMES.DAT") {
+    board.WriteSysPaths("C:\\BBS", "C:\\BBS\\TEXT", "C:\\BBS\\DATA", "BBS/SYSPATHS.CFG");
+    board.WriteFile("BBS/TEXT/ZORBU.TXT", ExtraNames());
+    board.WriteFile("BBS/ZORBU.CFG", "GAMES\r\n");
+    board.WriteDatabase("BBS/DATA/" + databaseName, {"CHESS.ZIP"});
 }
 
-ProgramResult RunLimited(const ZorbuHost& host, std::optional<long> fileSize,
+ProgramResult RunLimited(const BoardTree& board, std::optional<long> fileSize,
                          std::optional<long> openFiles) {
     ProgramRun run;
     run.program = ZorbuBinary();
-    run.environment = host.Environment();
-    run.workingFolder = host.Path("BBS");
+    run.environment = board.Environment();
+    run.workingFolder = board.Path("BBS");
     run.fileSizeLimit = fileSize;
     run.openFilesLimit = openFiles;
     return RunProgram(run);
@@ -76,11 +76,11 @@ TEST(Limits, AFileSizeLimitGives101AndKeepsWhatTheHostTook) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::to_string(row.limit) + ": " + row.comment);
-        ZorbuHost host;
-        WriteExactHost(host);
-        const ProgramResult result = RunLimited(host, row.limit, {});
+        BoardTree board;
+        WriteExactHost(board);
+        const ProgramResult result = RunLimited(board, row.limit, {});
         ExpectEnd(result, row.status);
-        EXPECT_TRUE(ReadHostFile(host.Path("BBS/TEXT/FREEDL.TXT")) == full.substr(0, row.kept));
+        EXPECT_TRUE(ReadHostFile(board.Path("BBS/TEXT/FREEDL.TXT")) == full.substr(0, row.kept));
     }
 }
 
@@ -99,11 +99,11 @@ TEST(Limits, AnOpenFilesLimitGives4AtTheOpenThatFindsNoHandle) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::to_string(row.limit) + ": " + row.comment);
-        ZorbuHost host;
-        WriteExactHost(host);
-        const ProgramResult result = RunLimited(host, {}, row.limit);
+        BoardTree board;
+        WriteExactHost(board);
+        const ProgramResult result = RunLimited(board, {}, row.limit);
         ExpectEnd(result, row.status);
-        const std::string list = host.Path("BBS/TEXT/FREEDL.TXT");
+        const std::string list = board.Path("BBS/TEXT/FREEDL.TXT");
         EXPECT_EQ(HostFileExists(list), row.kept.has_value());
         if (row.kept) {
             EXPECT_EQ(ReadHostFile(list).size(), *row.kept);
@@ -115,9 +115,9 @@ TEST(Limits, AnOpenFilesLimitGives4AtTheOpenThatFindsNoHandle) {
 // folder is read with the descriptor held back), so its open stops the run with 4 instead of
 // the search passing it over as missing and the list ending short without a word.
 TEST(Limits, OutOfDescriptorsALookupInAnotherCaseStopsWith4RatherThanSkipping) {
-    ZorbuHost host;
-    WriteExactHost(host, "games.dat");
-    const ProgramResult result = RunLimited(host, {}, 5);
+    BoardTree board;
+    WriteExactHost(board, "games.dat");
+    const ProgramResult result = RunLimited(board, {}, 5);
     ExpectEnd(result, 4);
 }
 
@@ -128,12 +128,12 @@ namespace {
 constexpr int CrowdCount = 50'000;
 constexpr long Headroom = 4L << 20;
 
-void WriteCrowdedHost(const ZorbuHost& host, int crowd) {
-    host.WriteSysPaths("C:\\BBS", "C:\\BBS\\TEXT", "C:\\BBS\\DATA", "BBS/SYSPATHS.CFG");
-    host.WriteFile("BBS/TEXT/ZORBU.TXT", ExtraNames());
-    host.WriteFile("BBS/ZORBU.CFG", "GAMES\r\n");
-    host.WriteDatabase("BBS/DATA/games.dat", {"CHESS.ZIP"});
-    const std::string stem = host.Path("BBS/DATA/") + std::string(190, 'x');
+void WriteCrowdedHost(const BoardTree& board, int crowd) {
+    board.WriteSysPaths("C:\\BBS", "C:\\BBS\\TEXT", "C:\\BBS\\DATA", "BBS/SYSPATHS.CFG");
+    board.WriteFile("BBS/TEXT/ZORBU.TXT", ExtraNames());
+    board.WriteFile("BBS/ZORBU.CFG", "GAMES\r\n");
+    board.WriteDatabase("BBS/DATA/games.dat", {"CHESS.ZIP"});
+    const std::string stem = board.Path("BBS/DATA/") + std::string(190, 'x');
     for (int i = 0; i < crowd; ++i) {
         const int fd = open((stem + std::to_string(i)).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
         ASSERT_GE(fd, 0);
@@ -141,22 +141,22 @@ void WriteCrowdedHost(const ZorbuHost& host, int crowd) {
     }
 }
 
-ProgramResult RunUnderAddressLimit(const ZorbuHost& host, std::optional<long> limit) {
+ProgramResult RunUnderAddressLimit(const BoardTree& board, std::optional<long> limit) {
     ProgramRun run;
     run.program = ZorbuBinary();
-    run.environment = host.Environment();
-    run.workingFolder = host.Path("BBS");
+    run.environment = board.Environment();
+    run.workingFolder = board.Path("BBS");
     run.addressSpaceLimit = limit;
     return RunProgram(run);
 }
 
 // The least address space, to 64 KiB, in which a run on the tree ends well.
-long MeasureBaseline(const ZorbuHost& host) {
+long MeasureBaseline(const BoardTree& board) {
     long fails = 1L << 20;
     long works = 1L << 30;
     while (works - fails > (64L << 10)) {
         const long middle = fails + (works - fails) / 2;
-        const ProgramResult result = RunUnderAddressLimit(host, middle);
+        const ProgramResult result = RunUnderAddressLimit(board, middle);
         (result.exited && result.exitStatus == 0 ? works : fails) = middle;
     }
     return works;
@@ -172,12 +172,12 @@ TEST(Limits, AListingWithoutMemoryGivesWayToAScanOfItsFolder) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizers reserve address space of their own";
 #endif
-    ZorbuHost small;
+    BoardTree small;
     WriteCrowdedHost(small, 0);
     const long limit = MeasureBaseline(small) + Headroom;
     ExpectEnd(RunUnderAddressLimit(small, limit), 0);
 
-    ZorbuHost crowded;
+    BoardTree crowded;
     WriteCrowdedHost(crowded, CrowdCount);
     const std::string full = ExtraNames() + "CHESS.ZIP\r\n";
     const ProgramResult limited = RunUnderAddressLimit(crowded, limit);

@@ -11,28 +11,28 @@
 #include <cstdio>
 #include <string>
 
+#include "tests/support/board_tree.h"
 #include "tests/support/run_program.h"
-#include "tests/support/zorbu_host.h"
 
 namespace {
 
 using namespace testing_support;
 
 TEST(SwappedFiles, AFifoSwappedInForADatabaseIsNeverOpened) {
-    ZorbuHost host;
-    host.WriteStandardSysPaths();
-    host.WriteFile("bbs/ZORBU.CFG", "GAMES\r\n");
-    host.WriteDatabase("bbs/data/real.dat", {"game.zip"});
-    const std::string fifo = host.Path("fifo");
+    BoardTree board;
+    board.WriteStandardSysPaths();
+    board.WriteFile("bbs/ZORBU.CFG", "GAMES\r\n");
+    board.WriteDatabase("bbs/data/real.dat", {"game.zip"});
+    const std::string fifo = board.Path("fifo");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
     const int notices = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     ASSERT_GE(notices, 0);
     ASSERT_GE(inotify_add_watch(notices, fifo.c_str(), IN_OPEN), 0);
 
-    const std::string games = host.Path("bbs/data/GAMES.DAT");
-    const std::string real = host.Path("bbs/data/real.dat");
-    const std::string linkName = host.Path("bbs/data/link.tmp");
-    const std::string fileName = host.Path("bbs/data/file.tmp");
+    const std::string games = board.Path("bbs/data/GAMES.DAT");
+    const std::string real = board.Path("bbs/data/real.dat");
+    const std::string linkName = board.Path("bbs/data/link.tmp");
+    const std::string fileName = board.Path("bbs/data/file.tmp");
     const pid_t swapper = fork();
     ASSERT_GE(swapper, 0);
     if (swapper == 0) {
@@ -48,7 +48,7 @@ TEST(SwappedFiles, AFifoSwappedInForADatabaseIsNeverOpened) {
     int runs = 0;
     int hung = 0;
     for (; runs < 150; ++runs) {
-        const ProgramResult result = host.Run();
+        const ProgramResult result = board.Run();
         if (result.timedOut) ++hung;
     }
     kill(swapper, SIGKILL);
@@ -61,23 +61,23 @@ TEST(SwappedFiles, AFifoSwappedInForADatabaseIsNeverOpened) {
 }
 
 TEST(SwappedFiles, ADeepWorkingFolderNeverReadsADecoyAtTheRoot) {
-    ZorbuHost host;
-    host.WriteStandardSysPaths();
-    host.WriteFile("bbs/ZORBU.CFG", "");
+    BoardTree board;
+    board.WriteStandardSysPaths();
+    board.WriteFile("bbs/ZORBU.CFG", "");
     // SYSPATHS.CFG in a working folder whose DOS form does not fit 255 characters, and a decoy
     // at the drive's root that would send the list elsewhere.
     std::string deep = "bbs";
     for (int i = 0; i < 3; ++i) deep += "/" + std::string(100, static_cast<char>('a' + i));
-    host.MakeFolder(deep);
-    host.WriteSysPaths("C:\\BBS", "C:\\BBS\\TEXT", "C:\\BBS\\DATA", deep + "/SYSPATHS.CFG");
-    host.MakeFolder("decoy");
-    host.WriteSysPaths("C:\\BBS", "C:\\DECOY", "C:\\BBS\\DATA", "SYSPATHS.CFG");
-    auto environment = host.Environment();
+    board.MakeFolder(deep);
+    board.WriteSysPaths("C:\\BBS", "C:\\BBS\\TEXT", "C:\\BBS\\DATA", deep + "/SYSPATHS.CFG");
+    board.MakeFolder("decoy");
+    board.WriteSysPaths("C:\\BBS", "C:\\DECOY", "C:\\BBS\\DATA", "SYSPATHS.CFG");
+    auto environment = board.Environment();
     environment["PATH"] = "";
-    const ProgramResult result = host.Run(environment, deep);
+    const ProgramResult result = board.Run(environment, deep);
     EXPECT_EQ(result.exitStatus, 0);
-    EXPECT_FALSE(HostFileExists(host.Path("decoy/FREEDL.TXT"))) << "the decoy was read";
-    EXPECT_FALSE(HostFileExists(host.Path("bbs/text/FREEDL.TXT")))
+    EXPECT_FALSE(HostFileExists(board.Path("decoy/FREEDL.TXT"))) << "the decoy was read";
+    EXPECT_FALSE(HostFileExists(board.Path("bbs/text/FREEDL.TXT")))
         << "SYSPATHS.CFG is not found there, so nothing is written";
 }
 

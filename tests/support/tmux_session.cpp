@@ -16,7 +16,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "fixtures/host_records.h"
+#include "fixtures/board_records.h"
 
 namespace testing_support {
 

@@ -10,7 +10,7 @@
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     FreeConsole();
-    host::StartProcess();
+    platform::StartProcess();
     InitScreen();
     InitColourTable();
     return RUN_ALL_TESTS();

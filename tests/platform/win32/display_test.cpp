@@ -28,7 +28,7 @@ class DisplayTest : public ::testing::Test {
         // are 14 on 1 once that bit is dropped.
         DWORD done = 0;
         FillConsoleOutputAttribute(output_, 0x9E, 1, information.dwCursorPosition, &done);
-        size_ = host::OpenDisplay();
+        size_ = platform::OpenDisplay(true);
     }
 
     void SetUp() override {
@@ -53,9 +53,16 @@ class DisplayTest : public ::testing::Test {
         EXPECT_EQ(cell.Attributes & 0xFF, attributes);
     }
 
+    // One cell, as a run of one.
+    static void WriteCell(int column, int row, std::uint8_t byte, ColourPair colours) {
+        const ScreenCell cell{byte, colours};
+        platform::DisplayCells(static_cast<std::uint8_t>(column), static_cast<std::uint8_t>(row),
+                               &cell, 1);
+    }
+
     static inline HANDLE output_ = INVALID_HANDLE_VALUE;
     static inline SMALL_RECT window_{};
-    static inline host::DisplaySize size_{};
+    static inline platform::DisplaySize size_{};
 };
 
 TEST_F(DisplayTest, TheSizeIsTheVisibleWindowAndTheColoursAreTheCellsUnderTheCursor) {
@@ -65,14 +72,15 @@ TEST_F(DisplayTest, TheSizeIsTheVisibleWindowAndTheColoursAreTheCellsUnderTheCur
 }
 
 TEST_F(DisplayTest, CellsTakeTheirGlyphAndTheDosColoursAsAttributes) {
-    host::DisplayClear(ColourPair{7, 0});
-    host::DisplayCell(1, 1, 'A', ColourPair{15, 1});
-    host::DisplayCell(2, 1, 1, ColourPair{14, 4});
-    host::DisplayCell(3, 1, 0xB0, ColourPair{0, 7});
-    host::DisplayCell(4, 1, 0, ColourPair{7, 0});
-    host::DisplayCell(5, 1, 0xFF, ColourPair{7, 0});
-    host::DisplayCell(10, 3, 0x7F, ColourPair{9, 2});  // away from the run before it
-    host::FlushDisplay();
+    platform::DisplayClear(ColourPair{7, 0});
+    const ScreenCell run[] = {{'A', ColourPair{15, 1}},
+                              {1, ColourPair{14, 4}},
+                              {0xB0, ColourPair{0, 7}},
+                              {0, ColourPair{7, 0}},
+                              {0xFF, ColourPair{7, 0}}};
+    platform::DisplayCells(1, 1, run, 5);
+    WriteCell(10, 3, 0x7F, ColourPair{9, 2});  // away from the run before it
+    platform::FlushDisplay();
     ExpectCell(1, 1, L'A', 0x1F);
     ExpectCell(2, 1, L'\x263A', 0x4E);
     ExpectCell(3, 1, L'\x2591', 0x70);
@@ -83,10 +91,10 @@ TEST_F(DisplayTest, CellsTakeTheirGlyphAndTheDosColoursAsAttributes) {
 }
 
 TEST_F(DisplayTest, ClearingBlanksEveryCellInTheColoursGiven) {
-    host::DisplayCell(3, 2, 'x', ColourPair{15, 0});
-    host::FlushDisplay();
-    host::DisplayClear(ColourPair{14, 1});
-    host::FlushDisplay();
+    WriteCell(3, 2, 'x', ColourPair{15, 0});
+    platform::FlushDisplay();
+    platform::DisplayClear(ColourPair{14, 1});
+    platform::FlushDisplay();
     for (const auto& [column, row] :
          {std::pair{1, 1}, std::pair{3, 2}, std::pair{int{size_.Columns}, int{size_.Rows}}}) {
         ExpectCell(column, row, L' ', 0x1E);
@@ -94,21 +102,21 @@ TEST_F(DisplayTest, ClearingBlanksEveryCellInTheColoursGiven) {
 }
 
 TEST_F(DisplayTest, ScrollingMovesTheScreensRowsUpAndBlanksTheBottomOne) {
-    host::DisplayClear(ColourPair{7, 0});
-    host::DisplayCell(1, 1, 'T', ColourPair{7, 0});
-    host::DisplayCell(1, 2, 'S', ColourPair{12, 0});
-    host::DisplayCell(2, size_.Rows, 'B', ColourPair{7, 0});
-    host::DisplayScrollUp(ColourPair{0, 2});
-    host::FlushDisplay();
+    platform::DisplayClear(ColourPair{7, 0});
+    WriteCell(1, 1, 'T', ColourPair{7, 0});
+    WriteCell(1, 2, 'S', ColourPair{12, 0});
+    WriteCell(2, size_.Rows, 'B', ColourPair{7, 0});
+    platform::DisplayScrollUp(ColourPair{0, 2});
+    platform::FlushDisplay();
     ExpectCell(1, 1, L'S', 0x0C);
     ExpectCell(2, size_.Rows - 1, L'B', 0x07);
     ExpectCell(2, size_.Rows, L' ', 0x20);
     ExpectCell(size_.Columns, size_.Rows, L' ', 0x20);
 }
 
-TEST_F(DisplayTest, TheCursorGoesWhereTheModelsIsAtTheFlush) {
-    host::DisplayCursor(3, 4);
-    host::FlushDisplay();
+TEST_F(DisplayTest, TheCursorGoesWhereItIsPut) {
+    platform::DisplayCursor(3, 4);
+    platform::FlushDisplay();
     CONSOLE_SCREEN_BUFFER_INFO information{};
     ASSERT_TRUE(GetConsoleScreenBufferInfo(output_, &information));
     EXPECT_EQ(information.dwCursorPosition.X, window_.Left + 2);

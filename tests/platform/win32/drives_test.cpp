@@ -16,7 +16,7 @@ std::uint8_t DriveOf(const std::string& path) {
 
 std::string Directory(std::uint8_t drive) {
     ShortText directory("untouched");
-    if (!host::GetCurrentDirectory(drive, directory)) return "(none)";
+    if (!platform::CurrentDirectoryOf(drive, directory)) return "(none)";
     return std::string(directory.View());
 }
 
@@ -27,7 +27,7 @@ TEST(Drives, TheCurrentDirectoryIsTheSystemsWithoutDriveAndRoot) {
     folder.MakeFolder("Work");
     ASSERT_TRUE(SetCurrentDirectoryA(folder.Path("Work").c_str()));
     const std::uint8_t drive = DriveOf(folder.Path());
-    EXPECT_EQ(host::CurrentDrive(), drive);
+    EXPECT_EQ(platform::CurrentDrive(), drive);
     EXPECT_EQ(Directory(drive), folder.Path("Work").substr(3));
 
     const char root[] = {static_cast<char>('A' + drive), ':', '\\', '\0'};

@@ -14,7 +14,7 @@ TEST(EnvironmentBlock, UpperCasesNamesAndLeavesOutTheDriveEntries) {
     SetEnvironmentVariableA("zorbu_Mixed", "Lower Value");
     SetEnvironmentVariableA("=Q:", "Q:\\somewhere");
     std::vector<std::string> entries;
-    for (const char* const* entry = host::EnvironmentBlock(); *entry != nullptr; ++entry) {
+    for (const char* const* entry = platform::EnvironmentBlock(); *entry != nullptr; ++entry) {
         entries.emplace_back(*entry);
     }
     const auto has = [&](const std::string& wanted) {

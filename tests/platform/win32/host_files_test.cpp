@@ -13,17 +13,17 @@ using win32_testing::ScratchFolder;
 
 namespace {
 
-DosError TryOpen(const std::string& path, host::Access access) {
-    host::Handle handle = -1;
-    const DosError error = host::OpenFile(path, access, handle);
-    if (error == DosError::None) host::CloseFile(handle);
+DosError TryOpen(const std::string& path, platform::Access access) {
+    platform::Handle handle = -1;
+    const DosError error = platform::OpenExisting(path, access, handle);
+    if (error == DosError::None) platform::Close(handle);
     return error;
 }
 
 DosError TryCreate(const std::string& path) {
-    host::Handle handle = -1;
-    const DosError error = host::CreateFile(path, handle);
-    if (error == DosError::None) host::CloseFile(handle);
+    platform::Handle handle = -1;
+    const DosError error = platform::CreateOrEmpty(path, handle);
+    if (error == DosError::None) platform::Close(handle);
     return error;
 }
 
@@ -35,7 +35,7 @@ TEST(HostFiles, OpensAndCreatesByWhatTheNameIs) {
     folder.WriteFile("locked.dat", "keep");
     folder.MakeReadOnly("locked.dat");
     folder.MakeFolder("sub");
-    using host::Access;
+    using platform::Access;
     struct Case {
         std::string path;  // relative to the folder
         DosError read, readWrite, create;
@@ -76,27 +76,27 @@ TEST(HostFiles, AFileHeldWithoutSharingGives5) {
     const HANDLE held = CreateFileA(folder.Path("held.dat").c_str(), GENERIC_READ, 0, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(TryOpen(folder.Path("held.dat"), host::Access::Read), DosError::AccessDenied);
+    EXPECT_EQ(TryOpen(folder.Path("held.dat"), platform::Access::Read), DosError::AccessDenied);
     EXPECT_EQ(TryCreate(folder.Path("held.dat")), DosError::AccessDenied);
     CloseHandle(held);
-    EXPECT_EQ(TryOpen(folder.Path("held.dat"), host::Access::Read), DosError::None);
+    EXPECT_EQ(TryOpen(folder.Path("held.dat"), platform::Access::Read), DosError::None);
 }
 
 // A second create meets the first one's share mode before anything is cut, as a second run's
 // would; readers may still open the list.
 TEST(HostFiles, AFileBeingCreatedIsHeldFromASecondCreate) {
     ScratchFolder folder;
-    host::Handle first = -1;
-    ASSERT_EQ(host::CreateFile(folder.Path("FREEDL.TXT"), first), DosError::None);
+    platform::Handle first = -1;
+    ASSERT_EQ(platform::CreateOrEmpty(folder.Path("FREEDL.TXT"), first), DosError::None);
     std::size_t written = 0;
-    ASSERT_EQ(host::WriteFile(first, "FIRST.ZIP\r\n", 11, written), DosError::None);
+    ASSERT_EQ(platform::WriteBytes(first, "FIRST.ZIP\r\n", 11, written), DosError::None);
     EXPECT_EQ(TryCreate(folder.Path("FREEDL.TXT")), DosError::AccessDenied);
     const HANDLE reader = CreateFileA(folder.Path("FREEDL.TXT").c_str(), GENERIC_READ,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
     EXPECT_NE(reader, INVALID_HANDLE_VALUE) << "a reader is kept out";
     if (reader != INVALID_HANDLE_VALUE) CloseHandle(reader);
-    EXPECT_EQ(host::CloseFile(first), DosError::None);
+    EXPECT_EQ(platform::Close(first), DosError::None);
     EXPECT_EQ(folder.ReadFile("FREEDL.TXT"), "FIRST.ZIP\r\n");
     EXPECT_EQ(TryCreate(folder.Path("FREEDL.TXT")), DosError::None) << "held no longer";
 }
@@ -104,15 +104,15 @@ TEST(HostFiles, AFileBeingCreatedIsHeldFromASecondCreate) {
 TEST(HostFiles, CreateCutsAnExistingFileAndKeepsItsSpelling) {
     ScratchFolder folder;
     folder.WriteFile("freedl.txt", "OLD.ZIP\r\n");
-    host::Handle handle = -1;
-    ASSERT_EQ(host::CreateFile(folder.Path("FREEDL.TXT"), handle), DosError::None);
+    platform::Handle handle = -1;
+    ASSERT_EQ(platform::CreateOrEmpty(folder.Path("FREEDL.TXT"), handle), DosError::None);
     std::uint64_t size = 99;
-    EXPECT_EQ(host::GetFileSize(handle, size), DosError::None);
+    EXPECT_EQ(platform::MeasureFile(handle, size), DosError::None);
     EXPECT_EQ(size, 0u);
     std::size_t written = 0;
-    EXPECT_EQ(host::WriteFile(handle, "NEW.ZIP\r\n", 9, written), DosError::None);
+    EXPECT_EQ(platform::WriteBytes(handle, "NEW.ZIP\r\n", 9, written), DosError::None);
     EXPECT_EQ(written, 9u);
-    EXPECT_EQ(host::CloseFile(handle), DosError::None);
+    EXPECT_EQ(platform::Close(handle), DosError::None);
 
     WIN32_FIND_DATAA entry{};
     const HANDLE search = FindFirstFileA(folder.Path("*.txt").c_str(), &entry);
@@ -120,15 +120,15 @@ TEST(HostFiles, CreateCutsAnExistingFileAndKeepsItsSpelling) {
     EXPECT_STREQ(entry.cFileName, "freedl.txt");
     FindClose(search);
 
-    ASSERT_EQ(host::OpenFile(folder.Path("freedl.txt"), host::Access::Read, handle),
+    ASSERT_EQ(platform::OpenExisting(folder.Path("freedl.txt"), platform::Access::Read, handle),
               DosError::None);
     char bytes[32] = {};
     std::size_t got = 0;
-    EXPECT_EQ(host::ReadFile(handle, bytes, sizeof bytes, got), DosError::None);
+    EXPECT_EQ(platform::ReadBytes(handle, bytes, sizeof bytes, got), DosError::None);
     EXPECT_EQ(std::string(bytes, got), "NEW.ZIP\r\n");
-    EXPECT_EQ(host::ReadFile(handle, bytes, sizeof bytes, got), DosError::None);
+    EXPECT_EQ(platform::ReadBytes(handle, bytes, sizeof bytes, got), DosError::None);
     EXPECT_EQ(got, 0u) << "the end of the file is no error";
-    EXPECT_EQ(host::CloseFile(handle), DosError::None);
+    EXPECT_EQ(platform::Close(handle), DosError::None);
 }
 
 TEST(HostFiles, AttributesAreTheSystemsOwn) {
@@ -138,14 +138,18 @@ TEST(HostFiles, AttributesAreTheSystemsOwn) {
     folder.MakeReadOnly("locked.dat");
     folder.MakeFolder("sub");
     std::uint8_t attributes = 0;
-    ASSERT_EQ(host::GetFileAttributes(folder.Path("locked.dat"), attributes), DosError::None);
-    EXPECT_EQ(attributes & (host::AttrReadOnly | host::AttrDirectory), host::AttrReadOnly);
-    ASSERT_EQ(host::GetFileAttributes(folder.Path("sub"), attributes), DosError::None);
-    EXPECT_EQ(attributes & (host::AttrReadOnly | host::AttrDirectory), host::AttrDirectory);
-    ASSERT_EQ(host::GetFileAttributes(folder.Path("plain.dat"), attributes), DosError::None);
-    EXPECT_EQ(attributes & (host::AttrReadOnly | host::AttrDirectory | host::AttrVolumeLabel), 0);
-    EXPECT_EQ(host::GetFileAttributes(folder.Path("missing.dat"), attributes),
+    ASSERT_EQ(platform::LookUpAttributes(folder.Path("locked.dat"), attributes), DosError::None);
+    EXPECT_EQ(attributes & (platform::AttrReadOnly | platform::AttrDirectory),
+              platform::AttrReadOnly);
+    ASSERT_EQ(platform::LookUpAttributes(folder.Path("sub"), attributes), DosError::None);
+    EXPECT_EQ(attributes & (platform::AttrReadOnly | platform::AttrDirectory),
+              platform::AttrDirectory);
+    ASSERT_EQ(platform::LookUpAttributes(folder.Path("plain.dat"), attributes), DosError::None);
+    EXPECT_EQ(
+        attributes & (platform::AttrReadOnly | platform::AttrDirectory | platform::AttrVolumeLabel),
+        0);
+    EXPECT_EQ(platform::LookUpAttributes(folder.Path("missing.dat"), attributes),
               DosError::FileNotFound);
-    EXPECT_EQ(host::GetFileAttributes(folder.Path("nowhere\\x.dat"), attributes),
+    EXPECT_EQ(platform::LookUpAttributes(folder.Path("nowhere\\x.dat"), attributes),
               DosError::PathNotFound);
 }

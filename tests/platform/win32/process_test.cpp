@@ -13,7 +13,7 @@ TEST(StartProcess, AStandardHandleThatNamesNothingIsPutOnTheNulDevice) {
     const HANDLE stale = LongToHandle(0x7FFFFFF0);
     ASSERT_EQ(GetFileType(stale), static_cast<DWORD>(FILE_TYPE_UNKNOWN));
     SetStdHandle(STD_ERROR_HANDLE, stale);
-    host::StartProcess();
+    platform::StartProcess();
     const HANDLE held = GetStdHandle(STD_ERROR_HANDLE);
     SetStdHandle(STD_ERROR_HANDLE, error);
     EXPECT_NE(held, stale);

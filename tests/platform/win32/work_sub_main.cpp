@@ -7,7 +7,7 @@
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    host::StartProcess();
+    platform::StartProcess();
     CreateDirectoryA("C:\\WORK", nullptr);
     CreateDirectoryA("C:\\WORK\\SUB", nullptr);
     if (!SetCurrentDirectoryA("C:\\WORK\\SUB")) return 2;

@@ -1,5 +1,5 @@
-// make_bench_host SHAPE FOLDER [DATABASES]: writes a synthetic host tree for timing zorbu.
-// Host folders and files are lower case, the host's own files name them in DOS upper case.
+// make_bench_tree SHAPE FOLDER [DATABASES]: writes a synthetic board tree for timing zorbu.
+// Host folders and files are lower case, the board's own files name them in DOS upper case.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "fixtures/host_records.h"
+#include "fixtures/board_records.h"
 
 namespace {
 
@@ -160,13 +160,13 @@ const Shape* FindShape(std::string_view name) {
 int main(int argc, char** argv) {
     const Shape* known = argc >= 3 && argc <= 4 ? FindShape(argv[1]) : nullptr;
     if (known == nullptr) {
-        std::fputs("usage: make_bench_host realistic|large|many FOLDER [DATABASES]\n", stderr);
+        std::fputs("usage: make_bench_tree realistic|large|many FOLDER [DATABASES]\n", stderr);
         return 2;
     }
     Shape shape = *known;
     if (argc == 4) shape.databases = std::strtoul(argv[3], nullptr, 10);
     if (shape.databases == 0) {
-        std::fputs("make_bench_host: DATABASES must be a positive number\n", stderr);
+        std::fputs("make_bench_tree: DATABASES must be a positive number\n", stderr);
         return 2;
     }
     // Written aside and renamed at the end, so an interrupted run never leaves a tree that
@@ -179,7 +179,7 @@ int main(int argc, char** argv) {
         WriteTree(shape, partial);
         std::filesystem::rename(partial, folder);
     } catch (const std::exception& failure) {
-        std::fprintf(stderr, "make_bench_host: %s\n", failure.what());
+        std::fprintf(stderr, "make_bench_tree: %s\n", failure.what());
         return 1;
     }
     return 0;

@@ -1,37 +1,37 @@
-// A host tree for end-to-end runs of the real zorbu binary.
-#include "tests/support/zorbu_host.h"
+// A board tree for end-to-end runs of the real zorbu binary.
+#include "tests/support/board_tree.h"
 
 #include <regex>
 
-#include "fixtures/host_records.h"
+#include "fixtures/board_records.h"
 
 namespace testing_support {
 
-void ZorbuHost::WriteSysPaths(std::string_view configDir, std::string_view listDir,
+void BoardTree::WriteSysPaths(std::string_view configDir, std::string_view listDir,
                               std::string_view databaseDir, std::string_view where) const {
     WriteFile(where, fixtures::SysPathsRecord(configDir, listDir, databaseDir));
 }
 
-void ZorbuHost::WriteStandardSysPaths() const {
+void BoardTree::WriteStandardSysPaths() const {
     WriteSysPaths("C:\\BBS", "C:\\BBS\\TEXT", "C:\\BBS\\DATA");
     MakeFolder("bbs/text");
     MakeFolder("bbs/data");
 }
 
-void ZorbuHost::WriteDatabase(std::string_view relative,
+void BoardTree::WriteDatabase(std::string_view relative,
                               const std::vector<std::string>& names) const {
     WriteFile(relative, fixtures::FileDatabase(names));
 }
 
-std::map<std::string, std::string> ZorbuHost::Environment() const {
+std::map<std::string, std::string> BoardTree::Environment() const {
     return {{"DOSDRIVE_C", Root()}, {"PATH", "/usr/bin:/bin"}, {"LC_ALL", "C.UTF-8"}};
 }
 
-ProgramResult ZorbuHost::Run(std::string_view workingFolder) const {
+ProgramResult BoardTree::Run(std::string_view workingFolder) const {
     return Run(Environment(), workingFolder);
 }
 
-ProgramResult ZorbuHost::Run(const std::map<std::string, std::string>& environment,
+ProgramResult BoardTree::Run(const std::map<std::string, std::string>& environment,
                              std::string_view workingFolder,
                              std::optional<long> fileSizeLimit) const {
     ProgramRun run;

@@ -1,4 +1,4 @@
-// A host tree for end-to-end runs of the real zorbu binary: the tree is drive C:, the run
+// A board tree for end-to-end runs of the real zorbu binary: the tree is drive C:, the run
 // starts in C:\BBS with no terminal, and FREEDL.TXT is read back afterwards.
 #pragma once
 
@@ -13,7 +13,7 @@
 
 namespace testing_support {
 
-class ZorbuHost : public TempTree {
+class BoardTree : public TempTree {
   public:
     // SYSPATHS.CFG at bbs/syspaths.cfg with the three DOS directories.
     void WriteSysPaths(std::string_view configDir, std::string_view listDir,

@@ -1,0 +1,23 @@
+// The rule for a system call a signal interrupts (the break key's SIGINT among them): it is
+// restarted, never failed. The one loop of it, and the one write-everything loop.
+#pragma once
+
+#include <cerrno>
+#include <cstddef>
+
+namespace posix {
+
+// Calls again while the call fails with EINTR; gives what the last call gave, errno as it left.
+template <typename Call>
+auto RestartInterrupted(Call call) {
+    auto result = call();
+    while (result < 0 && errno == EINTR) result = call();
+    return result;
+}
+
+// Sends every byte, restarting interrupted and partial writes; gives up silently at the first
+// failure (a closed pipe, a terminal gone away: nobody can be told). write(2) only, so the
+// termination signals' handler may use it too.
+void WriteEveryByte(int fd, const char* bytes, std::size_t count);
+
+}  // namespace posix
