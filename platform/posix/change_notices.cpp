@@ -29,7 +29,9 @@ enum class State { Unopened, Open, Unavailable };
 State state = State::Unopened;
 int notices = -1;
 int mounts = -1;
+unsigned lookups = 0;
 bool disabledForTesting = false;
+bool atOnceForTesting = false;
 
 void CloseBoth() {
     if (notices >= 0) posix::SystemClose(notices);
@@ -66,9 +68,14 @@ void Open() {
 
 }  // namespace
 
+void CountLookup() {
+    if (lookups < ~0u) ++lookups;
+}
+
 bool NoticesAvailable() {
 #if defined(__linux__)
-    if (state == State::Unopened) Open();
+    if (state == State::Unopened && (atOnceForTesting || lookups >= posix::LookupsBeforeNotices()))
+        Open();
 #endif
     return state == State::Open;
 }
@@ -174,6 +181,7 @@ void StopNotices() {
 void UseNoticesForTesting(bool use) {
     CloseBoth();
     disabledForTesting = !use;
+    atOnceForTesting = use;
     state = State::Unopened;
 }
 

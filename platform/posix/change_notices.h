@@ -7,7 +7,10 @@
 
 namespace platform {
 
-// Whether notices can be had now; opens them at first use.
+// A lookup begins: notices are asked for only once a run has made enough of them.
+void CountLookup();
+
+// Whether notices can be had now; opens them at first use once enough lookups were made.
 bool NoticesAvailable();
 
 // A watch on the folder at path (its last component never followed), each change to its
@@ -36,7 +39,8 @@ bool TakeNotices(void (*changed)(int watch, bool gone));
 // can have them.
 void StopNotices();
 
-// For tests: runs as on a host without notices (false) or as found (true).
+// For tests: runs as on a host without notices (false) or as found, from the first lookup on
+// (true).
 void UseNoticesForTesting(bool use);
 
 }  // namespace platform

@@ -70,8 +70,9 @@ void Drop(std::size_t index) {
     }
     Node& node = nodes[index];
     if (node.fd >= 0) posix::SystemClose(node.fd);
+    // The folder's listing stays: it serves again only while the folder's times are those it
+    // was read with, or once a new watch has been set (which forgets it first).
     RemoveWatch(node.watch);
-    ForgetListing(node.device, node.inode);
     node.used = false;
     node.fd = -1;
     node.watch = -1;
@@ -118,6 +119,7 @@ void Changed(int watch, bool gone) {
 void StartLookup() {
     if (nodes.capacity() < NodeLimit + 1) nodes.reserve(NodeLimit + 1);
     if (groupDepth > 0) return;
+    CountLookup();
     if (!TakeNotices(Changed)) DropAll();
     DropUnwatched();
 }
@@ -308,8 +310,9 @@ int Settle(std::size_t index, int at, const char* path) {
             node.watch = -1;
         }
     }
-    // A listing read before the watch is not known to be current.
-    ForgetListing(node.device, node.inode);
+    // A listing read before the watch is not known to be current; without a watch, a kept
+    // listing serves while the folder's times are those it was read with.
+    if (node.watch >= 0) ForgetListing(node.device, node.inode);
     return 0;
 }
 

@@ -45,6 +45,10 @@ dirent* SystemReadDir(DIR* folder) {
     return readdir(folder);
 }
 
+unsigned LookupsBeforeNotices() {
+    return 512;
+}
+
 #if defined(__linux__)
 int SystemNoticesOpen(int flags) {
     return inotify_init1(flags);

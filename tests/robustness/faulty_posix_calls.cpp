@@ -294,6 +294,10 @@ dirent* SystemReadDir(DIR* folder) {
     return readdir(folder);
 }
 
+unsigned LookupsBeforeNotices() {
+    return 0;
+}
+
 int SystemNoticesOpen(int flags) {
     if (Loaded().withoutNotices) {
         errno = ENOSYS;
