@@ -58,11 +58,6 @@ ListingCache cache;
 // database would be passed over without a word where its open stops the run with 4.
 int reserve = -1;
 
-// Gives the reserve back once the folder read that borrowed it is over.
-struct ReserveReturn {
-    ~ReserveReturn() { KeepListingReserve(); }
-};
-
 int OpenFolder(int at, const char* path) {
     return posix::RestartInterrupted(
         [&] { return posix::SystemOpenAt(at, path, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0); });
@@ -120,32 +115,41 @@ bool Better(std::string_view candidate, std::string_view name, std::string_view 
     return match == ListingMatch::None || candidate < current;
 }
 
-// Opens the folder for reading, with the reserve given up when no other descriptor is free.
-DIR* OpenForReading(int at, const char* path, int& error) {
-    int fd = OpenFolder(at, path);
-    if (fd < 0 && (errno == EMFILE || errno == ENFILE) && reserve >= 0) {
-        posix::SystemClose(reserve);
-        reserve = -1;
-        fd = OpenFolder(at, path);
+// A folder open for reading, with the reserve given up when no other descriptor is free; closed
+// when it goes (a failed allocation included), and the reserve taken back after it.
+class FolderReading {
+  public:
+    FolderReading(int at, const char* path) {
+        int fd = OpenFolder(at, path);
+        if (fd < 0 && (errno == EMFILE || errno == ENFILE) && reserve >= 0) {
+            posix::SystemClose(reserve);
+            reserve = -1;
+            fd = OpenFolder(at, path);
+        }
+        if (fd < 0) {
+            error_ = errno;
+            return;
+        }
+        folder_ = fdopendir(fd);
+        if (folder_ == nullptr) {
+            error_ = errno;
+            posix::SystemClose(fd);
+        }
     }
-    if (fd < 0) {
-        error = errno;
-        return nullptr;
+    ~FolderReading() {
+        if (folder_ != nullptr) closedir(folder_);
+        KeepListingReserve();
     }
-    DIR* folder = fdopendir(fd);
-    if (folder == nullptr) {
-        error = errno;
-        posix::SystemClose(fd);
-    }
-    return folder;
-}
+    FolderReading(const FolderReading&) = delete;
+    FolderReading& operator=(const FolderReading&) = delete;
 
-// A folder open for reading, closed when it goes, a failed allocation included.
-struct OpenFolderReading {
-    DIR* folder = nullptr;
-    ~OpenFolderReading() {
-        if (folder != nullptr) closedir(folder);
-    }
+    DIR* Folder() const { return folder_; }
+    // The errno of the open when Folder() is null.
+    int Error() const { return error_; }
+
+  private:
+    DIR* folder_ = nullptr;
+    int error_ = 0;
 };
 
 // Every entry but "." and "..", handed to visit; 0 or the errno of the read.
@@ -165,19 +169,16 @@ int ReadEntries(DIR* folder, Visit&& visit) {
 int ReadListing(Listing& listing, int at, const char* path, const struct stat& status) {
     listing.used = false;
     const timespec readBegan = StampFloor();
-    const ReserveReturn giveBack;
-    int error = 0;
-    OpenFolderReading reading;
-    reading.folder = OpenForReading(at, path, error);
-    DIR* folder = reading.folder;
-    if (folder == nullptr) return error;
+    const FolderReading reading(at, path);
+    DIR* folder = reading.Folder();
+    if (folder == nullptr) return reading.Error();
     listing.names.clear();
     listing.entries.clear();
     // A first pass counts, so that the storage is taken once at its size: growing it as the
     // names come would hold the old and the new copy at once, half as much again at the peak.
     std::size_t count = 0;
     std::size_t bytes = 0;
-    error = ReadEntries(folder, [&](std::string_view name, unsigned char) {
+    int error = ReadEntries(folder, [&](std::string_view name, unsigned char) {
         ++count;
         bytes += 2 + name.size();
     });
@@ -214,22 +215,20 @@ std::string scanned;
 
 int ScanFolder(int at, const char* path, std::string_view name, ListingMatch& match,
                std::string_view& spelled, unsigned char& kind) {
-    const ReserveReturn giveBack;
-    int error = 0;
-    OpenFolderReading reading;
-    reading.folder = OpenForReading(at, path, error);
-    DIR* folder = reading.folder;
-    if (folder == nullptr) return error;
+    const FolderReading reading(at, path);
+    DIR* folder = reading.Folder();
+    if (folder == nullptr) return reading.Error();
     ListingMatch found = ListingMatch::None;
     unsigned char foundKind = DT_UNKNOWN;
-    error = ReadEntries(folder, [&](std::string_view candidate, unsigned char candidateKind) {
-        if (CompareFolded(candidate, name) != 0) return;
-        if (!Better(candidate, name, scanned, found)) return;
-        // No larger than the name looked for, whose storage the caller already holds.
-        scanned.assign(candidate);
-        found = candidate == name ? ListingMatch::Exact : ListingMatch::Other;
-        foundKind = candidateKind;
-    });
+    const int error =
+        ReadEntries(folder, [&](std::string_view candidate, unsigned char candidateKind) {
+            if (CompareFolded(candidate, name) != 0) return;
+            if (!Better(candidate, name, scanned, found)) return;
+            // No larger than the name looked for, whose storage the caller already holds.
+            scanned.assign(candidate);
+            found = candidate == name ? ListingMatch::Exact : ListingMatch::Other;
+            foundKind = candidateKind;
+        });
     if (error != 0) return error;
     match = found;
     spelled = scanned;
