@@ -120,6 +120,17 @@ std::string StopReasonPrefix(const StopCase& c) {
     return "zorbu: error " + std::to_string(c.status) + " (";
 }
 
+// A check of the board, run from its BBS folder.
+ProgramResult RunCheck(const BoardTree& board,
+                       const std::map<std::string, std::string>& environment) {
+    ProgramRun run;
+    run.program = ZorbuBinary();
+    run.arguments = {"--check"};
+    run.environment = environment;
+    run.workingFolder = board.Path("bbs");
+    return RunProgram(run);
+}
+
 }  // namespace
 
 TEST(OperatorNotes, EachStopSaysWhyBesideTheSameStopLineAndFiles) {
@@ -159,12 +170,7 @@ TEST(OperatorNotes, CheckNamesTheStopARunWouldMakeAndChangesNothing) {
         auto environment = board.Environment();
         c.environment(board, environment);
         const TreeSnapshot before = TakeDriveSnapshot(board.Root());
-        ProgramRun run;
-        run.program = ZorbuBinary();
-        run.arguments = {"--check"};
-        run.environment = environment;
-        run.workingFolder = board.Path("bbs");
-        const auto result = RunProgram(run);
+        const auto result = RunCheck(board, environment);
         EXPECT_EQ(result.exitStatus, 1);
         EXPECT_TRUE(Contains(result.standardOutput, "check: a run would stop with error " +
                                                         std::to_string(c.status) + " (" +
@@ -180,12 +186,7 @@ TEST(OperatorNotes, CheckOnTheSampleTreeEndsWith0AndLeavesTheOldList) {
     WriteSample(board);
     board.WriteFile("bbs/text/FREEDL.TXT", "OLD.ZIP\r\n");
     const TreeSnapshot before = TakeDriveSnapshot(board.Root());
-    ProgramRun run;
-    run.program = ZorbuBinary();
-    run.arguments = {"--check"};
-    run.environment = board.Environment();
-    run.workingFolder = board.Path("bbs");
-    const auto result = RunProgram(run);
+    const auto result = RunCheck(board, board.Environment());
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_TRUE(Contains(result.standardOutput,
                          "check: a run would end with 0 and write a list of 5 names"))
@@ -332,12 +333,7 @@ TEST(OperatorNotes, CheckReportsTheLinesARunCuts) {
     BoardTree board;
     WriteSample(board);
     board.WriteFile("bbs/text/zorbu.txt", "a.zip\n" + std::string(300, 'x') + "\nb.zip\n");
-    ProgramRun run;
-    run.program = ZorbuBinary();
-    run.arguments = {"--check"};
-    run.environment = board.Environment();
-    run.workingFolder = board.Path("bbs");
-    const auto result = RunProgram(run);
+    const auto result = RunCheck(board, board.Environment());
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_TRUE(Contains(result.standardOutput,
                          "check: line 2 of C:\\BBS\\TEXT\\ZORBU.TXT is longer than 255 "
