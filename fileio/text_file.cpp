@@ -168,10 +168,14 @@ void CloseText(TextFile& file) {
         return;
     }
     IoStatus = DosError::None;
-    if (file.mode == TextMode::Output && file.position > 0) WriteBlock(file);
-    // The file is closed even when the last block failed; the close's number wins.
+    const bool output = file.mode == TextMode::Output;
+    if (output && file.position > 0) WriteBlock(file);
+    // The file is closed even when the last block failed, and then keeps what it held before;
+    // the close's number wins.
     const std::uint32_t mark = notes::Mark();
-    const DosError closeError = platform::Close(file.handle);
+    const DosError closeError = output
+                                    ? platform::CloseOutput(file.handle, IoStatus == DosError::None)
+                                    : platform::Close(file.handle);
     if (closeError != DosError::None) {
         IoStatus = closeError;
         notes::NoteFailedOperation(notes::Operation::Closing, file.name.View(),

@@ -73,10 +73,17 @@ enum class Access { Read, ReadWrite };
 // Opens an existing file; never waits (a FIFO is refused with 5).
 DosError OpenExisting(std::string_view dosPath, Access access, Handle& handle);
 
-// Creates the file with no attribute set, or cuts an existing one to length 0. Never writes
-// through a symbolic link. The file is held until it is closed: a create of it meanwhile, by
-// another run, fails with 5 and changes nothing.
+// Creates the file with no attribute set, or cuts an existing one to length 0, as far as any
+// reader can tell: the host may write a new file that takes the name only at CloseOutput, so
+// that until then the old file, or none, is what every reader sees. Never writes through a
+// symbolic link. A file written in place is held until it is closed: a create of it
+// meanwhile, by another run, fails with 5 and changes nothing.
 DosError CreateOrEmpty(std::string_view dosPath, Handle& handle);
+
+// Closes a file CreateOrEmpty gave. With publish, the bytes written become the file under its
+// name, whole; without (a write failed), a new file is dropped and the old one stays as it
+// was. The handle is not used again, whatever the number says.
+DosError CloseOutput(Handle handle, bool publish);
 
 // From now on CreateOrEmpty applies every refusal it would and makes, cuts and locks nothing
 // (its folder must still take a new file), and WriteBytes writes nothing, as if all was taken:

@@ -488,4 +488,8 @@ DosError Close(Handle handle) {
     return RefusedOnHandle(errno, HostCall::Close);
 }
 
+DosError CloseOutput(Handle handle, bool /*publish*/) {
+    return Close(handle);
+}
+
 }  // namespace platform

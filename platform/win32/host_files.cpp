@@ -256,4 +256,8 @@ DosError Close(Handle handle) {
     return LastError(HostCall::Close);
 }
 
+DosError CloseOutput(Handle handle, bool /*publish*/) {
+    return Close(handle);
+}
+
 }  // namespace platform
