@@ -70,6 +70,11 @@ void Open() {
 
 void CountLookup() {
     if (lookups < ~0u) ++lookups;
+    posix::LookupBegins(lookups);
+}
+
+void NoticesWanted() {
+    lookups = ~0u;
 }
 
 bool NoticesAvailable() {
@@ -86,6 +91,11 @@ int WatchFolder(const char* path, bool children) {
     if (!NoticesAvailable()) return -1;
     const std::uint32_t mask = FolderEvents | IN_MASK_CREATE | (children ? IN_ATTRIB : 0u);
     return posix::SystemNoticeWatch(notices, path, mask);
+}
+
+int WatchAncestor(const char* path) {
+    if (!NoticesAvailable()) return -1;
+    return posix::SystemNoticeWatch(notices, path, FolderEvents | IN_ATTRIB | IN_MASK_ADD);
 }
 
 bool WatchHoldsFolder(int fd, int watch, bool entryAttributes) {
@@ -126,7 +136,13 @@ bool ReportsChanges(int fd) {
     }
 }
 
-bool TakeNotices(void (*changed)(int watch, bool gone)) {
+Notice::Kind KindOf(std::uint32_t mask) {
+    if ((mask & (IN_CREATE | IN_MOVED_TO)) != 0) return Notice::Kind::Added;
+    if ((mask & (IN_DELETE | IN_MOVED_FROM)) != 0) return Notice::Kind::Removed;
+    return Notice::Kind::Changed;
+}
+
+bool TakeNotices(void (*changed)(const Notice& notice)) {
     if (state != State::Open) return true;
     pollfd asked[2] = {{notices, POLLIN, 0}, {mounts, POLLPRI, 0}};
     const int ready = posix::RestartInterrupted([&] { return poll(asked, 2, 0); });
@@ -142,8 +158,20 @@ bool TakeNotices(void (*changed)(int watch, bool gone)) {
             const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
             if ((event->mask & IN_Q_OVERFLOW) != 0) {
                 keep = false;
-            } else {
-                changed(event->wd, (event->mask & GoneEvents) != 0 && event->len == 0);
+            } else if (event->len != 0) {
+                // The name is padded with NULs to the event's length.
+                Notice notice;
+                notice.watch = event->wd;
+                notice.kind = KindOf(event->mask);
+                notice.name = std::string_view(event->name);
+                notice.isFolder = (event->mask & IN_ISDIR) != 0;
+                changed(notice);
+            } else if ((event->mask & GoneEvents) != 0) {
+                // A folder's own events come without a name; of them only those that end it
+                // matter (its own attributes change nothing kept).
+                Notice notice;
+                notice.watch = event->wd;
+                changed(notice);
             }
             at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
         }
@@ -157,6 +185,10 @@ int WatchFolder(const char*, bool) {
     return -1;
 }
 
+int WatchAncestor(const char*) {
+    return -1;
+}
+
 bool WatchHoldsFolder(int, int, bool) {
     return false;
 }
@@ -167,7 +199,7 @@ bool ReportsChanges(int) {
     return false;
 }
 
-bool TakeNotices(void (*)(int, bool)) {
+bool TakeNotices(void (*)(const Notice&)) {
     return true;
 }
 

@@ -212,6 +212,96 @@ int OpenPlainFile(int flags, bool followLink, bool writable, bool& refused) {
     return fd;
 }
 
+// Past this many links followed in one open, the host too would call it a loop.
+constexpr int LinkHops = 40;
+
+// The path being opened: the entry's name under its folder, or a link's target; its capacity
+// is kept from open to open.
+std::string followed;
+char linkTarget[4096];
+
+// Replaces followed, a link under at, with the path it leads to; false with errno.
+bool FollowLink(int& at, std::string& path) {
+    const ssize_t length = readlinkat(at, path.c_str(), linkTarget, sizeof linkTarget);
+    if (length < 0) return false;
+    if (static_cast<std::size_t>(length) == sizeof linkTarget) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    const std::string_view target(linkTarget, static_cast<std::size_t>(length));
+    if (target.empty()) {
+        errno = ENOENT;
+        return false;
+    }
+    if (target.front() == '/') {
+        at = AT_FDCWD;
+        path.assign(target);
+        return true;
+    }
+    // A relative target is taken from the folder that holds the link.
+    const std::size_t slash = path.rfind('/');
+    path.resize(slash == std::string::npos ? 0 : slash + 1);
+    path += target;
+    return true;
+}
+
+// Opens the entry last resolved as a plain file for reading, only once it is seen to be one:
+// links are followed here, one at a time, and the kind of the very entry to be opened is taken
+// before the open (from the listing, or its status) and refused unless a plain file (writable,
+// when asked), so that no device is ever opened, a link to one included. The open follows no
+// link, never waits and takes no terminal, and the kind is checked again on the file opened,
+// so a FIFO swapped in that instant is closed unread. -1 with errno, or with refused set.
+int OpenForReading(int flags, bool writable, bool& refused) {
+    refused = false;
+    int at = entry.folder;
+    followed.assign(entry.name);
+    // The kind known of the entry itself: the listing's, or a plain file whose status the
+    // lookup took through any link (the open then finds out whether it is one).
+    unsigned char kind = entry.listedKind;
+    if (entry.statusKnown) kind = S_ISREG(entry.status.st_mode) ? DT_REG : DT_UNKNOWN;
+    for (int hop = 0;;) {
+        if (kind != DT_REG) {
+            struct stat status {};
+            if (posix::RestartInterrupted([&] {
+                    return posix::SystemFstatAt(at, followed.c_str(), &status, AT_SYMLINK_NOFOLLOW);
+                }) != 0) {
+                return -1;
+            }
+            if (S_ISLNK(status.st_mode)) {
+                if (++hop > LinkHops) {
+                    errno = ELOOP;
+                    return -1;
+                }
+                if (!FollowLink(at, followed)) return -1;
+                kind = DT_UNKNOWN;
+                continue;
+            }
+            if (!S_ISREG(status.st_mode) || (writable && IsReadOnly(status))) {
+                refused = true;
+                refusedMode = status.st_mode;
+                return -1;
+            }
+        }
+        const int fd = OpenRestarting(at, followed.c_str(),
+                                      flags | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0 && errno == ELOOP && kind == DT_REG) {
+            kind = DT_UNKNOWN;  // a link, or one put in its place: its kind is asked of it
+            continue;
+        }
+        if (fd < 0) return -1;
+        struct stat opened {};
+        const int error = StatusRestarting(fd, opened);
+        if (error != 0 || !S_ISREG(opened.st_mode) || (writable && IsReadOnly(opened))) {
+            posix::SystemClose(fd);
+            refused = error == 0;
+            refusedMode = opened.st_mode;
+            errno = error;
+            return -1;
+        }
+        return fd;
+    }
+}
+
 // FREEDL.TXT is held by the run writing it, from before anything is cut to the end of the run,
 // so a second run stops with 5 instead of emptying it or mixing its blocks in: asked for
 // without waiting, never retried. A file system that keeps no locks leaves it unheld. A check
@@ -348,22 +438,31 @@ DosError LookUpAttributes(std::string_view dosPath, std::uint8_t& attributes) {
 }
 
 bool NamesFile(std::string_view dosPath) {
-    if (Resolve(dosPath, LastLink::Follow, Learn::NameOnly) != DosError::None) {
-        return false;
-    }
+    const DosError error = Resolve(dosPath, LastLink::Follow, Learn::NameOnly);
+    // With no descriptor free even to look, the name may well be there: the open that follows
+    // finds none either and stops the run with 4, as on DOS, rather than the file being passed
+    // over as missing.
+    if (error == DosError::TooManyOpenFiles) return true;
+    if (error != DosError::None) return false;
     if (!entry.exists) return false;
     // A kept listing tells a plain file or folder from its entry; a link or an untold type is
     // asked of the host. No host file is a volume label.
-    if (!entry.statusKnown) {
-        if (entry.listedKind == DT_REG) return true;
-        if (entry.listedKind == DT_DIR) return false;
+    bool folder = false;
+    if (entry.statusKnown) {
+        folder = S_ISDIR(entry.status.st_mode);
+    } else if (entry.listedKind == DT_REG || entry.listedKind == DT_DIR) {
+        folder = entry.listedKind == DT_DIR;
+    } else {
         if (posix::RestartInterrupted([&] {
                 return posix::SystemFstatAt(entry.folder, entry.name, &entry.status, 0);
             }) != 0) {
             return false;
         }
+        folder = S_ISDIR(entry.status.st_mode);
     }
-    return !S_ISDIR(entry.status.st_mode);
+    if (folder) return false;
+    OfferEntryToOpen();
+    return true;
 }
 
 void BeginFileSearch() {
@@ -378,10 +477,14 @@ DosError OpenExisting(std::string_view dosPath, Access access, Handle& handle) {
     handle = -1;
     const bool writable = access == Access::ReadWrite;
     const HostCall call = writable ? HostCall::OpenReadWrite : HostCall::OpenRead;
+    // Straight after the search that found it, the open starts from the entry it resolved.
+    bool resolved = ResolvedAgain(dosPath);
     for (;;) {
-        // The open learns what the entry is, on the very file it opens.
-        const DosError error = Resolve(dosPath, LastLink::Follow, Learn::NameOnly);
-        if (error != DosError::None) return error;
+        if (!resolved) {
+            const DosError error = Resolve(dosPath, LastLink::Follow, Learn::NameOnly);
+            if (error != DosError::None) return error;
+        }
+        resolved = false;
         if (!entry.exists) return DosErrorFromErrno(ENOENT, call, PathPart::Last);
         // A directory, device, FIFO or socket is refused before any open, so none is ever
         // woken or waited on.
@@ -392,12 +495,14 @@ DosError OpenExisting(std::string_view dosPath, Access access, Handle& handle) {
             return RefusedKind(entry.status.st_mode);
         }
         bool refused = false;
-        const int fd = OpenPlainFile(writable ? O_RDWR : O_RDONLY, true, writable, refused);
+        const int fd = OpenForReading(writable ? O_RDWR : O_RDONLY, writable, refused);
         if (refused) return RefusedKind(refusedMode);
         if (fd >= 0) {
             handle = fd;
             return DosError::None;
         }
+        // A link that leads nowhere, or round in a loop, is a missing file.
+        if (errno == ELOOP || errno == ENOTDIR) errno = ENOENT;
         // The kept folder handles go before the program's own open fails for want of one.
         if (OutOfHandles(errno) && GiveUpHeldHandles()) continue;
         return Refused(errno, call);

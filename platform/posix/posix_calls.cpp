@@ -46,8 +46,10 @@ dirent* SystemReadDir(DIR* folder) {
 }
 
 unsigned LookupsBeforeNotices() {
-    return 512;
+    return RunLookupsBeforeNotices;
 }
+
+void LookupBegins(unsigned) {}
 
 #if defined(__linux__)
 int SystemNoticesOpen(int flags) {

@@ -1,6 +1,7 @@
 // Host limits on the real binary: a file-size limit gives short writes, so 101 with FREEDL.TXT
-// holding what the host took; an open-files limit gives 4 at the open that finds no handle; an
-// address-space limit gives 8 at the allocation that finds no memory.
+// holding what the host took; an open-files limit gives 4 only at an open of the program's own
+// that finds no handle, whatever the lookups keep; an address-space limit gives 8 at the
+// allocation that finds no memory.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -91,11 +92,13 @@ TEST(Limits, AnOpenFilesLimitGives4AtTheOpenThatFindsNoHandle) {
         std::optional<std::size_t> kept;  // FREEDL.TXT's size; none when it is not created
         const char* comment;
     };
+    // The descriptor held back for folder lookups, like every kept handle, is given up before
+    // one of the program's own opens would find none.
     const Row rows[] = {
-        {4, 4, std::nullopt, "SYSPATHS.CFG, beside the one held back for folder lookups"},
-        {5, 4, 0, "ZORBU.TXT, beside FREEDL.TXT"},
-        {6, 4, 768, "the database, beside FREEDL.TXT and ZORBU.CFG"},
-        {7, 0, 791, "the three files a run holds at once"},
+        {4, 4, 0, "ZORBU.TXT, beside FREEDL.TXT"},
+        {5, 4, 768, "the database, beside FREEDL.TXT and ZORBU.CFG"},
+        {6, 0, 791, "the three files a run holds at once, and nothing else"},
+        {7, 0, 791, "one to spare"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::to_string(row.limit) + ": " + row.comment);
@@ -114,11 +117,19 @@ TEST(Limits, AnOpenFilesLimitGives4AtTheOpenThatFindsNoHandle) {
 // Out of descriptors, a database spelled on disk in another case is still looked up (its
 // folder is read with the descriptor held back), so its open stops the run with 4 instead of
 // the search passing it over as missing and the list ending short without a word.
+// With one descriptor more, the folder is read and the list made.
 TEST(Limits, OutOfDescriptorsALookupInAnotherCaseStopsWith4RatherThanSkipping) {
-    BoardTree board;
-    WriteExactHost(board, "games.dat");
-    const ProgramResult result = RunLimited(board, {}, 5);
-    ExpectEnd(result, 4);
+    const std::string full = ExtraNames() + "CHESS.ZIP\r\n";
+    for (const long limit : {5L, 6L, 7L}) {
+        SCOPED_TRACE(limit);
+        BoardTree board;
+        WriteExactHost(board, "games.dat");
+        const ProgramResult result = RunLimited(board, {}, limit);
+        ExpectEnd(result, limit == 5 ? 4 : 0);
+        if (limit > 5) {
+            EXPECT_TRUE(ReadHostFile(board.Path("BBS/TEXT/FREEDL.TXT")) == full);
+        }
+    }
 }
 
 namespace {
