@@ -18,7 +18,8 @@
 // Beside the fault, for tests of what happens while a run goes on:
 //   ZORBU_NOTICES=as-run          notices asked for after as many lookups as a run makes
 //                                 (otherwise from the first lookup)
-//   ZORBU_PAUSE_AT_LOOKUP=N       the run stops itself (SIGSTOP) as its Nth lookup begins
+//   ZORBU_PAUSE_AT_LOOKUP=N,M,... the run stops itself (SIGSTOP) as its Nth (Mth, ...) lookup
+//                                 begins, before it takes any notice
 //   ZORBU_COUNT_READS=suffix:file each time a folder whose path ends so is opened to be read
 //                                 (for a listing or a scan), file is rewritten with the count
 #include <fcntl.h>
@@ -342,11 +343,11 @@ unsigned LookupsBeforeNotices() {
 }
 
 void LookupBegins(unsigned count) {
-    static const long pauseAt = [] {
+    static const std::string pauses = [] {
         const char* value = std::getenv("ZORBU_PAUSE_AT_LOOKUP");
-        return value == nullptr ? -1L : std::atol(value);
+        return "," + std::string(value == nullptr ? "" : value) + ",";
     }();
-    if (static_cast<long>(count) == pauseAt) raise(SIGSTOP);
+    if (pauses.find("," + std::to_string(count) + ",") != std::string::npos) raise(SIGSTOP);
 }
 
 int SystemNoticesOpen(int flags) {
