@@ -6,9 +6,11 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 
 #include "platform/posix/interrupted_calls.h"
@@ -17,6 +19,7 @@
 #if defined(__linux__)
 #include <linux/magic.h>
 #include <sys/inotify.h>
+#include <sys/prctl.h>
 #include <sys/vfs.h>
 #endif
 
@@ -29,9 +32,7 @@ enum class State { Unopened, Open, Unavailable };
 State state = State::Unopened;
 int notices = -1;
 int mounts = -1;
-unsigned lookups = 0;
 bool disabledForTesting = false;
-bool atOnceForTesting = false;
 
 void CloseBoth() {
     if (notices >= 0) posix::SystemClose(notices);
@@ -49,6 +50,39 @@ constexpr std::uint32_t FolderEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | I
                                        IN_EXCL_UNLINK;
 constexpr std::uint32_t GoneEvents = IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT;
 
+// Every descriptor but keep closed.
+void CloseAllBut(int keep) {
+    if ((keep == 0 || close_range(0, static_cast<unsigned>(keep) - 1, 0) == 0) &&
+        close_range(static_cast<unsigned>(keep) + 1, ~0u, 0) == 0) {
+        return;
+    }
+    const long open = sysconf(_SC_OPEN_MAX);
+    for (int fd = 0; fd < (open > 0 ? open : 1024); ++fd) {
+        if (fd != keep) close(fd);
+    }
+}
+
+// When the last descriptor of the notices closes, the kernel retires their watches and waits
+// some 1 to 20 ms doing it. A helper process holds a copy of that descriptor and nothing
+// else, in /, with every signal as a new process has it, and is ended by the kernel when the
+// run ends: the release, and its wait, are then the helper's, not the run's. A fork refused
+// leaves the wait at the run's end, as without the helper.
+void HandReleaseToHelper() {
+    const pid_t run = getpid();
+    if (fork() != 0) return;
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != run) _exit(0);  // the run ended before the request was made
+    CloseAllBut(notices);
+    if (chdir("/") != 0) {
+        // Only so that no folder is kept busy; the helper holds no file of the run either way.
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    for (int number = 1; number < NSIG; ++number) std::signal(number, SIG_DFL);
+    for (;;) pause();
+}
+
 void Open() {
     state = State::Unavailable;
     if (disabledForTesting) return;
@@ -62,25 +96,16 @@ void Open() {
         return;
     }
     state = State::Open;
+    HandReleaseToHelper();
 }
 
 #endif
 
 }  // namespace
 
-void CountLookup() {
-    if (lookups < ~0u) ++lookups;
-    posix::LookupBegins(lookups);
-}
-
-void NoticesWanted() {
-    lookups = ~0u;
-}
-
 bool NoticesAvailable() {
 #if defined(__linux__)
-    if (state == State::Unopened && (atOnceForTesting || lookups >= posix::LookupsBeforeNotices()))
-        Open();
+    if (state == State::Unopened) Open();
 #endif
     return state == State::Open;
 }
@@ -213,7 +238,6 @@ void StopNotices() {
 void UseNoticesForTesting(bool use) {
     CloseBoth();
     disabledForTesting = !use;
-    atOnceForTesting = use;
     state = State::Unopened;
 }
 

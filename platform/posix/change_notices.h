@@ -21,13 +21,7 @@ struct Notice {
     bool isFolder = false;  // the entry is a folder
 };
 
-// A lookup begins: notices are asked for only once a run has made enough of them.
-void CountLookup();
-
-// A kept folder was found changed by its times: notices pay from here on, whatever the count.
-void NoticesWanted();
-
-// Whether notices can be had now; opens them at first use once enough lookups were made.
+// Whether notices can be had now; opens them at first use.
 bool NoticesAvailable();
 
 // A watch on the folder at path (its last component never followed), each change to its
@@ -61,8 +55,7 @@ bool TakeNotices(void (*changed)(const Notice& notice));
 // can have them.
 void StopNotices();
 
-// For tests: runs as on a host without notices (false) or as found, from the first lookup on
-// (true).
+// For tests: runs as on a host without notices (false) or as found (true).
 void UseNoticesForTesting(bool use);
 
 }  // namespace platform

@@ -68,7 +68,6 @@ ListingCache cache;
 // database would be passed over without a word where its open stops the run with 4.
 int reserve = -1;
 bool reserveGivenAway = false;
-bool listingFoundChanged = false;
 
 int OpenFolder(int at, const char* path) {
     return posix::RestartInterrupted(
@@ -257,7 +256,6 @@ Listing* SlotFor(const struct stat& folderStatus, Freshness freshness, bool& cur
             current = freshness == Freshness::Notices ||
                       (slot.settled && SameTime(slot.modified, folderStatus.st_mtim) &&
                        SameTime(slot.changed, folderStatus.st_ctim));
-            if (!current) listingFoundChanged = true;
             return &slot;
         }
         if (!slot.used || (oldest->used && slot.lastUse < oldest->lastUse)) oldest = &slot;
@@ -421,12 +419,6 @@ bool GiveUpListingReserve() {
     reserve = -1;
     reserveGivenAway = true;
     return held;
-}
-
-bool TakeListingFoundChanged() {
-    const bool found = listingFoundChanged;
-    listingFoundChanged = false;
-    return found;
 }
 
 }  // namespace platform

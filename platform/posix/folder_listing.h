@@ -51,10 +51,6 @@ void KeepListingReserve();
 // True when it was held.
 bool GiveUpListingReserve();
 
-// Whether a kept listing was read again since the last call because its folder's times had
-// changed.
-bool TakeListingFoundChanged();
-
 // Whether a listing read from readBegan on serves while its folder keeps the times of
 // folderStatus: only when those times lie before the read began, since a change within the
 // same clock tick as the last one may leave them as they were.

@@ -36,10 +36,6 @@ constexpr int FolderHandleFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 // Far more than the folders of a run's few DOS paths; past it, the ones not in use go.
 constexpr std::size_t NodeLimit = 48;
 
-// Kept listings found changed by their folders' times this often tell of a folder that never
-// rests, where notices pay at once: one change (the list made in its folder) does not.
-constexpr unsigned ChangedListingsBeforeNotices = 3;
-
 struct Node {
     bool used = false;
     bool ancestorsWatched = false;  // a drive's folder: every folder above it is watched
@@ -68,7 +64,7 @@ std::vector<Ancestor> ancestors;
 
 bool handlesScarce = false;
 int groupDepth = 0;
-unsigned changedListings = 0;
+unsigned lookups = 0;        // made so far in the run, a search counting as one
 bool entryReusable = false;  // the last lookup's entry is offered to the open that follows
 
 DosPath parsed;
@@ -213,7 +209,8 @@ void Changed(const Notice& notice) {
 void StartLookup() {
     if (nodes.capacity() < NodeLimit + 1) nodes.reserve(NodeLimit + 1);
     if (groupDepth > 0) return;
-    CountLookup();
+    if (lookups < ~0u) ++lookups;
+    posix::LookupBegins(lookups);
     if (!TakeNotices(Changed)) DropAll();
     DropUnwatched();
 }
@@ -304,9 +301,6 @@ int Spelling(const Node& folder, std::string_view given, std::string_view& spell
     ListingMatch match = ListingMatch::None;
     const int error = FindCaselessEntry(folder.fd >= 0 ? folder.fd : AT_FDCWD, path, status,
                                         freshness, given, match, spelled, kind);
-    if (TakeListingFoundChanged() && ++changedListings == ChangedListingsBeforeNotices) {
-        NoticesWanted();
-    }
     if (error != 0) {
         failure.unlistedFolder = folder.hostPath;
         failure.listingError = error;

@@ -45,10 +45,6 @@ dirent* SystemReadDir(DIR* folder) {
     return readdir(folder);
 }
 
-unsigned LookupsBeforeNotices() {
-    return RunLookupsBeforeNotices;
-}
-
 void LookupBegins(unsigned) {}
 
 #if defined(__linux__)

@@ -16,8 +16,6 @@
 // the fault runs as on a host without change notices, where the walk asks each name's status.
 //
 // Beside the fault, for tests of what happens while a run goes on:
-//   ZORBU_NOTICES=as-run          notices asked for after as many lookups as a run makes
-//                                 (otherwise from the first lookup)
 //   ZORBU_PAUSE_AT_LOOKUP=N,M,... the run stops itself (SIGSTOP) as its Nth (Mth, ...) lookup
 //                                 begins, before it takes any notice
 //   ZORBU_COUNT_READS=suffix:file each time a folder whose path ends so is opened to be read
@@ -335,11 +333,6 @@ dirent* SystemReadDir(DIR* folder) {
     const bool chosen = Loaded().service == Service::ReadDir && IsChosenPath(PathOf(dirfd(folder)));
     if (Strikes(Service::ReadDir, chosen)) return nullptr;
     return readdir(folder);
-}
-
-unsigned LookupsBeforeNotices() {
-    const char* value = std::getenv("ZORBU_NOTICES");
-    return value != nullptr && std::string_view(value) == "as-run" ? RunLookupsBeforeNotices : 0;
 }
 
 void LookupBegins(unsigned count) {

@@ -1,8 +1,8 @@
 // Changes another program makes while a run goes on, on the real binary: the run stops itself
 // at a chosen lookup (zorbu_faulty, ZORBU_PAUSE_AT_LOOKUP), the change is made, and the run
-// goes on. A folder above the drive's folder renamed and replaced, before change notices start
-// and after; files made as notices start; and a lock file made and removed without rest, which
-// costs the folder no listing beyond the first.
+// goes on. A folder above the drive's folder renamed and replaced, with change notices and
+// without; files made and removed in a folder whose listing is kept; and a lock file made and
+// removed without rest, which costs the folder no listing beyond the first.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mman.h>
@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/posix_calls.h"
 #include "tests/support/board_tree.h"
 #include "tests/support/run_program.h"
 
@@ -25,7 +24,7 @@ namespace {
 
 using namespace testing_support;
 
-// Databases D000 to D599: enough lookups to pass the count after which a run asks for notices.
+// Databases D000 to D599, a lookup each.
 constexpr int DatabaseCount = 600;
 
 std::string DatabaseName(int index) {
@@ -146,14 +145,14 @@ constexpr const char* ReplaceTop =
 
 TEST(MidRunChanges, AFolderAboveTheDrivesFolderRenamedAndReplacedIsSeen) {
     struct Row {
-        const char* notices;  // ZORBU_NOTICES
+        const char* fault;  // ZORBU_FAULT
         unsigned lookup;
         const char* comment;
     };
     const Row rows[] = {
-        {"as-run", 40, "before notices start, as a run counts its lookups"},
-        {"as-run", posix::RunLookupsBeforeNotices + 40, "after notices have started"},
-        {"", 40, "with notices from the first lookup"},
+        {"", 40, "with change notices"},
+        {"", 400, "with change notices, late in the run"},
+        {"inotify_init::1+:ENOSYS", 40, "without notices: folder times and walks by path"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.comment);
@@ -163,76 +162,73 @@ TEST(MidRunChanges, AFolderAboveTheDrivesFolderRenamedAndReplacedIsSeen) {
         const std::string command = std::string(ReplaceTop) + " && cp -r '" +
                                     fresh.Path("top/srv/bbs/data") + "/.' top/srv/bbs/data/";
         const ProgramResult result =
-            RunWithChanges(board, {{row.lookup, command}}, {{"ZORBU_NOTICES", row.notices}});
+            RunWithChanges(board, {{row.lookup, command}}, {{"ZORBU_FAULT", row.fault}});
         ASSERT_TRUE(result.exited) << "signal " << result.signal;
         EXPECT_EQ(result.exitStatus, 0) << result.standardError;
         ExpectOldThenNew(board.ListLines());
     }
 }
 
-// Files made just as the run starts to ask for notices, and just after: both are read.
-TEST(MidRunChanges, FilesMadeAsNoticesStartAreSeen) {
+// Once the data folder's listing is kept, a database made is read and one removed is not:
+// what each notice says is taken into the listing.
+TEST(MidRunChanges, FilesMadeAndRemovedInAFolderWhoseListingIsKeptAreSeen) {
     MovingBoard board;
-    MovingBoard records;  // the two databases' files, written ahead
+    MovingBoard records;  // the new databases' files, written ahead
     records.WriteDatabase("late.dat", {"LATE.ZIP"});
     records.WriteDatabase("later.dat", {"LATER.ZIP"});
-    const unsigned threshold = posix::RunLookupsBeforeNotices;
-    const ProgramResult result = RunWithChanges(
-        board,
-        {{threshold, "cp '" + records.Path("late.dat") + "' top/srv/bbs/data/late.dat"},
-         {threshold + 2, "cp '" + records.Path("later.dat") + "' top/srv/bbs/data/later.dat"}},
-        {{"ZORBU_NOTICES", "as-run"}});
+    const ProgramResult result =
+        RunWithChanges(board,
+                       {{20, "cp '" + records.Path("late.dat") +
+                                 "' top/srv/bbs/data/late.dat && rm "
+                                 "top/srv/bbs/data/d599.dat"},
+                        {22, "cp '" + records.Path("later.dat") + "' top/srv/bbs/data/LATER.dat"}},
+                       {});
     ASSERT_TRUE(result.exited) << "signal " << result.signal;
     EXPECT_EQ(result.exitStatus, 0) << result.standardError;
     const std::vector<std::string> lines = board.ListLines();
-    ASSERT_EQ(lines.size(), static_cast<std::size_t>(DatabaseCount + 2));
-    EXPECT_EQ(lines[DatabaseCount], "LATE.ZIP");
-    EXPECT_EQ(lines[DatabaseCount + 1], "LATER.ZIP");
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(DatabaseCount + 1));
+    EXPECT_EQ(lines[DatabaseCount - 2], "OLD598.ZIP");
+    EXPECT_EQ(lines[DatabaseCount - 1], "LATE.ZIP");
+    EXPECT_EQ(lines[DatabaseCount], "LATER.ZIP");
 }
 
 // Another program makes and removes a lock file in DatabaseDir without rest: the folder is
-// read once (once more where the count of lookups before notices is a run's: the folder found
-// changed by its times turns them on), not at every lookup.
+// read once, not at every lookup.
 TEST(MidRunChanges, ALockFileMadeAndRemovedWithoutRestCostsNoListing) {
-    for (const char* notices : {"", "as-run"}) {
-        SCOPED_TRACE(std::string("ZORBU_NOTICES=") + notices);
-        MovingBoard board;
-        const std::string counted = board.Path("reads");
-        auto* cycles = static_cast<std::atomic<long>*>(mmap(nullptr, sizeof(std::atomic<long>),
-                                                            PROT_READ | PROT_WRITE,
-                                                            MAP_SHARED | MAP_ANONYMOUS, -1, 0));
-        ASSERT_NE(cycles, MAP_FAILED);
-        new (cycles) std::atomic<long>(0);
-        const std::string lock = board.Path("top/srv/bbs/data/busy.lck");
-        const pid_t churner = fork();
-        ASSERT_GE(churner, 0);
-        if (churner == 0) {
-            for (;;) {
-                std::FILE* made = std::fopen(lock.c_str(), "w");
-                if (made != nullptr) std::fclose(made);
-                unlink(lock.c_str());
-                cycles->fetch_add(1);
-            }
+    MovingBoard board;
+    const std::string counted = board.Path("reads");
+    auto* cycles = static_cast<std::atomic<long>*>(mmap(nullptr, sizeof(std::atomic<long>),
+                                                        PROT_READ | PROT_WRITE,
+                                                        MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(cycles, MAP_FAILED);
+    new (cycles) std::atomic<long>(0);
+    const std::string lock = board.Path("top/srv/bbs/data/busy.lck");
+    const pid_t churner = fork();
+    ASSERT_GE(churner, 0);
+    if (churner == 0) {
+        for (;;) {
+            std::FILE* made = std::fopen(lock.c_str(), "w");
+            if (made != nullptr) std::fclose(made);
+            unlink(lock.c_str());
+            cycles->fetch_add(1);
         }
-        while (cycles->load() < 10) usleep(1000);
-        const long before = cycles->load();
-        StartedProgram started = StartProgram(FaultyRun(
-            board, {{"ZORBU_NOTICES", notices}, {"ZORBU_COUNT_READS", "/data:" + counted}}));
-        const ProgramResult result = FinishProgram(started);
-        const long during = cycles->load() - before;
-        kill(churner, SIGKILL);
-        waitpid(churner, nullptr, 0);
-        munmap(cycles, sizeof(std::atomic<long>));
-        ASSERT_TRUE(result.exited) << "signal " << result.signal;
-        EXPECT_EQ(result.exitStatus, 0) << result.standardError;
-        EXPECT_EQ(board.ListLines().size(), static_cast<std::size_t>(DatabaseCount));
-        ASSERT_GT(during, 100) << "the lock file hardly changed while the run went on";
-        // Counted as a run does, the first lookups go by the folder's times, and it is read
-        // again at each until it has been found changed three times.
-        const int reads = std::atoi(ReadHostFile(counted).c_str());
-        EXPECT_LE(reads, *notices == '\0' ? 1 : 4)
-            << "the data folder was read " << reads << " times during " << during << " changes";
     }
+    while (cycles->load() < 10) usleep(1000);
+    const long before = cycles->load();
+    StartedProgram started =
+        StartProgram(FaultyRun(board, {{"ZORBU_COUNT_READS", "/data:" + counted}}));
+    const ProgramResult result = FinishProgram(started);
+    const long during = cycles->load() - before;
+    kill(churner, SIGKILL);
+    waitpid(churner, nullptr, 0);
+    munmap(cycles, sizeof(std::atomic<long>));
+    ASSERT_TRUE(result.exited) << "signal " << result.signal;
+    EXPECT_EQ(result.exitStatus, 0) << result.standardError;
+    EXPECT_EQ(board.ListLines().size(), static_cast<std::size_t>(DatabaseCount));
+    ASSERT_GT(during, 100) << "the lock file hardly changed while the run went on";
+    const int reads = std::atoi(ReadHostFile(counted).c_str());
+    EXPECT_EQ(reads, 1) << "the data folder was read " << reads << " times during " << during
+                        << " changes";
 }
 
 }  // namespace
