@@ -84,23 +84,23 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 # Times one shape; leaves one line per run in the files of $trees/results/SHAPE. A cut of the
 # many shape is timed against the limit program alone.
 measure_shape() {
-    local shape=$1 tree=$trees/$1 out=$trees/results/$1 full=1 peer=$python
-    [[ $shape == many-* ]] && { full=0; peer=""; }
+    local shape=$1 tree=$trees/$1 out=$trees/results/$1 full=1 with_peer=$python
+    [[ $shape == many-* ]] && { full=0; with_peer=""; }
     mkdir -p "$out"
     : >"$out/zorbu" ; : >"$out/limit" ; : >"$out/limit-large" ; : >"$out/peer"
     run_zorbu "$tree" >/dev/null
     run_limit "$tree" "$trees/$shape.limit.txt" >/dev/null
     [ "$full" = 1 ] && run_limit "$tree" "$trees/$shape.limit-large.txt" --large-blocks >/dev/null
-    [ -n "$peer" ] && run_peer "$tree" "$trees/$shape.peer.txt" >/dev/null
+    [ -n "$with_peer" ] && run_peer "$tree" "$trees/$shape.peer.txt" >/dev/null
     for ((run = 0; run < runs; run++)); do
         run_zorbu "$tree" >>"$out/zorbu"
         run_limit "$tree" "$trees/$shape.limit.txt" >>"$out/limit"
         [ "$full" = 1 ] && run_limit "$tree" "$trees/$shape.limit-large.txt" --large-blocks \
             >>"$out/limit-large"
-        [ -n "$peer" ] && run_peer "$tree" "$trees/$shape.peer.txt" >>"$out/peer"
+        [ -n "$with_peer" ] && run_peer "$tree" "$trees/$shape.peer.txt" >>"$out/peer"
     done
     local list
-    for list in "$trees/$shape.limit.txt" ${peer:+"$trees/$shape.peer.txt"} \
+    for list in "$trees/$shape.limit.txt" ${with_peer:+"$trees/$shape.peer.txt"} \
         $([ "$full" = 1 ] && echo "$trees/$shape.limit-large.txt"); do
         if ! cmp -s "$tree/bbs/text/FREEDL.TXT" "$list"; then
             echo "zorbu's FREEDL.TXT and $list differ: the figures for $shape mean nothing" >&2
