@@ -2,6 +2,7 @@
 // known to show, so that a refresh sends only the cells that changed and the cursor.
 #include "console/screen_model.h"
 
+#include <chrono>
 #include <cstring>
 
 #include "platform/host_services.h"
@@ -9,6 +10,16 @@
 namespace {
 
 constexpr int Side = platform::MaxDisplaySide;
+
+// The least time between two sends of what ShowScreenSoon draws.
+constexpr std::chrono::milliseconds SoonInterval{20};
+
+struct Refresh {
+    bool Held = false;  // ShowScreenSoon held changes back
+    std::chrono::steady_clock::time_point LastSent{};
+};
+
+Refresh refresh;
 // No cell of the model has this foreground: a shown cell of it is one not known. A cell the
 // display blanked (a clear, a scroll) is not known either: a terminal's erased cell keeps no
 // foreground, so a blank drawn there still goes out.
@@ -214,6 +225,8 @@ void DrawLineEnd() {
 }
 
 void ShowScreen() {
+    refresh.Held = false;
+    refresh.LastSent = std::chrono::steady_clock::now();
     SendDrawnCells();
     const ScreenModel& model = screen.Model;
     if (screen.CursorWanted &&
@@ -223,4 +236,18 @@ void ShowScreen() {
         screen.ShownRow = model.CursorRow;
     }
     platform::FlushDisplay();
+}
+
+void ShowScreenSoon() {
+    if (std::chrono::steady_clock::now() - refresh.LastSent < SoonInterval) {
+        refresh.Held = true;
+        return;
+    }
+    ShowScreen();
+}
+
+void ShowScreenWhenDue() {
+    if (refresh.Held && std::chrono::steady_clock::now() - refresh.LastSent >= SoonInterval) {
+        ShowScreen();
+    }
 }
