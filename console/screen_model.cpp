@@ -2,7 +2,6 @@
 // known to show, so that a refresh sends only the cells that changed and the cursor.
 #include "console/screen_model.h"
 
-#include <chrono>
 #include <cstring>
 
 #include "platform/host_services.h"
@@ -11,12 +10,12 @@ namespace {
 
 constexpr int Side = platform::MaxDisplaySide;
 
-// The least time between two sends of what ShowScreenSoon draws.
-constexpr std::chrono::milliseconds SoonInterval{20};
+// The least time between two sends of what ShowScreenSoon draws, in milliseconds.
+constexpr std::uint64_t SoonInterval = 20;
 
 struct Refresh {
     bool Held = false;  // ShowScreenSoon held changes back
-    std::chrono::steady_clock::time_point LastSent{};
+    std::uint64_t LastSent = 0;
 };
 
 Refresh refresh;
@@ -226,7 +225,7 @@ void DrawLineEnd() {
 
 void ShowScreen() {
     refresh.Held = false;
-    refresh.LastSent = std::chrono::steady_clock::now();
+    refresh.LastSent = platform::PacingMilliseconds();
     SendDrawnCells();
     const ScreenModel& model = screen.Model;
     if (screen.CursorWanted &&
@@ -239,7 +238,7 @@ void ShowScreen() {
 }
 
 void ShowScreenSoon() {
-    if (std::chrono::steady_clock::now() - refresh.LastSent < SoonInterval) {
+    if (platform::PacingMilliseconds() - refresh.LastSent < SoonInterval) {
         refresh.Held = true;
         return;
     }
@@ -247,7 +246,7 @@ void ShowScreenSoon() {
 }
 
 void ShowScreenWhenDue() {
-    if (refresh.Held && std::chrono::steady_clock::now() - refresh.LastSent >= SoonInterval) {
+    if (refresh.Held && platform::PacingMilliseconds() - refresh.LastSent >= SoonInterval) {
         ShowScreen();
     }
 }
