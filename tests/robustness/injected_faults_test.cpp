@@ -110,6 +110,8 @@ std::vector<FaultRow> FaultRows() {
         {"close:GAMES.DAT:1:EIO", 160, false, "",
          "the database fails to close, after its records: no other handle on it comes first"},
         {"inotify_add_watch:data:1+:ENOSPC", 0, true, full, "the watch limit reached"},
+        {"inotify_add_watch:/:1+:ENOSPC", 0, true, full,
+         "no watch on the root, above the drive's folder: the drive's folders go by their times"},
         {"open:GAMES.DAT:1:ENOMEDIUM", 152, false, "", "no medium"},
         {"open:GAMES.DAT:1:ENXIO", 152, false, "", "no such device"},
         {"open:GAMES.DAT:1:EROFS", 5, false, "",

@@ -198,3 +198,26 @@ TEST(Limits, AListingWithoutMemoryGivesWayToAScanOfItsFolder) {
     EXPECT_EQ(limited.standardError, "");
     EXPECT_TRUE(ReadHostFile(crowded.Path("BBS/TEXT/FREEDL.TXT")) == full);
 }
+
+// Without /proc (a chroot, some sandboxes) there are no change notices and no handle can be
+// reopened through it: plain walks by path make the same list.
+TEST(Limits, WithoutProcTheRunMakesTheSameList) {
+    BoardTree board;
+    WriteExactHost(board, "games.dat");
+    const std::string full = ExtraNames() + "CHESS.ZIP\r\n";
+    ProgramRun run;
+    run.program = "/usr/bin/unshare";
+    run.arguments = {"--mount",    "--propagation",
+                     "private",    "sh",
+                     "-c",         "mount -t tmpfs none /proc && exec \"$0\"",
+                     ZorbuBinary()};
+    run.environment = board.Environment();
+    run.workingFolder = board.Path("BBS");
+    const ProgramResult result = RunProgram(run);
+    if (result.exitStatus != 0 && !HostFileExists(board.Path("BBS/TEXT/FREEDL.TXT"))) {
+        GTEST_SKIP() << "no mount namespace of our own here: " << result.standardError;
+    }
+    ExpectEnd(result, 0);
+    EXPECT_EQ(result.standardError, "");
+    EXPECT_TRUE(ReadHostFile(board.Path("BBS/TEXT/FREEDL.TXT")) == full);
+}
