@@ -15,9 +15,8 @@ namespace {
 
 struct CheckState {
     bool checking = false;
-    std::uint32_t linesRead = 0;  // of the text file being read
-    const TextFile* linesOf = nullptr;
     std::uint32_t linesCut = 0;
+    std::uint32_t linesOdd = 0;
     std::uint32_t databasesPassedOver = 0;
     std::uint32_t databasesFound = 0;
 };
@@ -70,6 +69,10 @@ void ReportDrives() {
         Report(std::to_string(check.linesCut) + (check.linesCut == 1 ? " line" : " lines") +
                " cut at 255");
     }
+    if (check.linesOdd > 0) {
+        Report(std::to_string(check.linesOdd) + (check.linesOdd == 1 ? " line" : " lines") +
+               " with a name no DOS file name holds");
+    }
     Report(std::to_string(check.databasesFound) + " databases found, " +
            std::to_string(check.databasesPassedOver) + " passed over");
     std::uint8_t status = 0;
@@ -108,25 +111,26 @@ void CheckSysPathsLoaded(const ShortText& path) {
 }
 
 void CheckLineRead(const TextFile& file) {
-    if (!check.checking) return;
-    if (check.linesOf != &file) {
-        check.linesOf = &file;
-        check.linesRead = 0;
-    }
-    ++check.linesRead;
-    if (!file.lineCut) return;
+    if (!check.checking || !file.lineCut) return;
     ++check.linesCut;
-    Report("line " + std::to_string(check.linesRead) + " of " + Shown(file.name.View()) +
+    Report("line " + std::to_string(file.linesRead) + " of " + Shown(file.name.View()) +
            " is longer than 255 characters: a run keeps its first 255");
 }
 
 void CheckDatabasePassedOver(const ShortText& line, const ShortText& dosPath) {
     if (!check.checking) return;
     ++check.databasesPassedOver;
-    Report("line " + std::to_string(check.linesRead) + " of ZORBU.CFG, " + Shown(line.View()) +
-           ", is passed over: " + Shown(dosPath.View()) + ": " + notes::DescribeLastWalk());
+    Report("line " + std::to_string(Generator.ZorbuCfgFile.linesRead) + " of ZORBU.CFG, " +
+           Shown(line.View()) + ", is passed over: " + Shown(dosPath.View()) + ": " +
+           notes::DescribeLastWalk());
 }
 
 void CheckDatabaseFound() {
     if (check.checking) ++check.databasesFound;
+}
+
+void CheckLineReported(std::string_view text) {
+    if (!check.checking) return;
+    ++check.linesOdd;
+    Report(text);
 }

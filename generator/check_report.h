@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "common/short_text.h"
 #include "fileio/text_file.h"
@@ -19,3 +20,5 @@ void CheckLineRead(const TextFile& file);
 // A ZORBU.CFG line names a database that is not found: a run passes it over.
 void CheckDatabasePassedOver(const ShortText& line, const ShortText& dosPath);
 void CheckDatabaseFound();
+// A line a run writes oddly, in the words of the warning on standard error.
+void CheckLineReported(std::string_view text);

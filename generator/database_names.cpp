@@ -9,6 +9,7 @@
 #include "fileio/text_file.h"
 #include "generator/check_report.h"
 #include "generator/list_entry.h"
+#include "generator/name_warnings.h"
 #include "generator/run_state.h"
 #include "generator/show_status.h"
 #include "platform/operator_notes.h"
@@ -59,8 +60,17 @@ void CopyDatabaseNames() {
         CheckLineRead(Generator.ZorbuCfgFile);
         const ShortText name = TrimRight(Generator.Line);
         if (!name.Empty()) ++databasesNamed;
-        if (!FitsAsDatabase(name)) continue;
-        if (SearchFile(name + ".DAT", DatabaseDir()).Empty()) {
+        const bool fits = FitsAsDatabase(name);
+        const bool found = fits && !SearchFile(name + ".DAT", DatabaseDir()).Empty();
+        if (HoldsControlByte(name)) {
+            // Only a NUL lets it be found: the host reads the path up to that byte.
+            WarnOfControlByte(Generator.ZorbuCfgFile, name,
+                              found ? "a run reads the database its part before the NUL names"
+                                    : "no database of that name is found, and a run passes it "
+                                      "over");
+        }
+        if (!fits) continue;
+        if (!found) {
             if (!name.Empty()) {
                 // The search's last walk was the one in DatabaseDir.
                 const ShortText wanted = DatabaseDir() + "\\" + name + ".DAT";

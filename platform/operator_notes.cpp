@@ -16,6 +16,8 @@ constexpr std::string_view Prefix = "zorbu: ";
 
 // A folder that cannot be read is said once; past this many, the rest go unsaid.
 constexpr std::size_t MaxFolderWarnings = 16;
+// Lines of a text file told one by one; past this many, the rest are counted.
+constexpr std::size_t MaxLineWarnings = 16;
 
 enum class WalkKind : std::uint8_t {
     None,
@@ -65,6 +67,8 @@ struct NoteState {
     std::vector<std::string> driveWarnings;
     std::vector<std::string> unreadableFolders;
     std::vector<std::string> folderWarnings;
+    std::vector<std::string> lineWarnings;
+    std::uint32_t lineWarningsUntold = 0;
     std::vector<SearchedPlace> searched;
     bool sysPathsNotFound = false;
     std::string firstMissingDatabase;
@@ -210,6 +214,12 @@ void AppendWarnings(std::string& out) {
     }
     for (const std::string& warning : state.driveWarnings) AppendLine(out, warning);
     for (const std::string& warning : state.folderWarnings) AppendLine(out, warning);
+    for (const std::string& warning : state.lineWarnings) AppendLine(out, "warning: " + warning);
+    if (state.lineWarningsUntold > 0) {
+        AppendLine(out, "warning: and " + std::to_string(state.lineWarningsUntold) +
+                            (state.lineWarningsUntold == 1 ? " more line" : " more lines") +
+                            " like these");
+    }
     if (state.databasesNamed > 0 && state.databasesFound == 0) {
         std::string line = "warning: ZORBU.CFG names " + std::to_string(state.databasesNamed) +
                            (state.databasesNamed == 1 ? " database" : " databases") +
@@ -333,6 +343,14 @@ void NoteMissingDatabase(std::string_view dosPath) {
     if (!state.firstMissingDatabase.empty()) return;
     state.firstMissingDatabase.assign(dosPath);
     state.firstMissingFound = DescribeLastWalk();
+}
+
+void NoteLineWarning(std::string_view text) {
+    if (state.lineWarnings.size() < MaxLineWarnings) {
+        state.lineWarnings.emplace_back(text);
+    } else {
+        ++state.lineWarningsUntold;
+    }
 }
 
 void NoteDatabaseCount(std::uint32_t named, std::uint32_t found) {

@@ -59,6 +59,9 @@ void NoteSysPathsNotFound();
 bool SysPathsWereNotFound();
 // A database ZORBU.CFG names was not found at dosPath; the walk just made tells why.
 void NoteMissingDatabase(std::string_view dosPath);
+// A warning about a line of a text file the run read, given whole ("line 3 of ..."): kept for
+// the end with the others; past a few, the rest are only counted.
+void NoteLineWarning(std::string_view text);
 // ZORBU.CFG named this many databases and this many were found.
 void NoteDatabaseCount(std::uint32_t named, std::uint32_t found);
 

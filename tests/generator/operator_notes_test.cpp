@@ -342,3 +342,40 @@ TEST(OperatorNotes, CheckReportsTheLinesARunCuts) {
     EXPECT_TRUE(Contains(result.standardOutput, "check: 1 line cut at 255\n"));
     EXPECT_TRUE(Contains(result.standardOutput, "write a list of 6 names"));
 }
+
+TEST(OperatorNotes, ANameHoldingAControlByteIsToldInEveryRun) {
+    BoardTree board;
+    WriteSample(board);
+    board.WriteFile("bbs/text/zorbu.txt", "readme.1st\r\n\r\ntab.zip\t\r\n");
+    board.WriteFile("bbs/zorbu.cfg", "GAMES\r\nutils\t\r\n");
+    const TreeSnapshot before = TakeDriveSnapshot(board.Root());
+    {
+        SCOPED_TRACE("a run");
+        const auto result = board.Run();
+        EXPECT_EQ(result.exitStatus, 0);
+        EXPECT_EQ(result.standardOutput, "");
+        // The run is the same: the name is written as it is, the database is not found.
+        EXPECT_EQ(ReadHostFile(board.Path("bbs/text/FREEDL.TXT")),
+                  "README.1ST\r\nTAB.ZIP\t\r\nCHESS.ZIP\r\nBLOCKS.ZIP\r\n");
+        const std::string& notes = result.standardError;
+        const std::size_t text = notes.find("zorbu: warning: line 3 of C:\\BBS\\TEXT\\ZORBU.TXT");
+        ASSERT_NE(text, std::string::npos) << notes;
+        EXPECT_TRUE(Contains(FirstLine(notes.substr(text)), "tab.zip\\x09")) << notes;
+        const std::size_t cfg = notes.find("zorbu: warning: line 2 of C:\\BBS\\ZORBU.CFG");
+        ASSERT_NE(cfg, std::string::npos) << notes;
+        EXPECT_TRUE(Contains(FirstLine(notes.substr(cfg)), "utils\\x09")) << notes;
+        EXPECT_FALSE(Contains(notes, "\t"));
+    }
+    {
+        SCOPED_TRACE("a check reports the same lines and writes nothing");
+        std::filesystem::remove(board.Path("bbs/text/FREEDL.TXT"));
+        const auto result = RunCheck(board, board.Environment());
+        EXPECT_EQ(result.exitStatus, 0);
+        EXPECT_TRUE(Contains(result.standardOutput, "check: line 3 of C:\\BBS\\TEXT\\ZORBU.TXT"))
+            << result.standardOutput;
+        EXPECT_TRUE(Contains(result.standardOutput, "check: line 2 of C:\\BBS\\ZORBU.CFG, \""))
+            << result.standardOutput;
+        EXPECT_TRUE(Contains(result.standardError, "zorbu: warning: line 2 of C:\\BBS\\ZORBU.CFG"));
+        EXPECT_EQ(SnapshotDifferences(before, TakeDriveSnapshot(board.Root())), "");
+    }
+}
