@@ -4,9 +4,11 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/text_screen.h"
 #include "fileio/check_io.h"
+#include "fileio/search_file.h"
 #include "generator/run_state.h"
 #include "platform/host_services.h"
 #include "platform/operator_notes.h"
@@ -36,12 +38,39 @@ std::string Shown(std::string_view bytes) {
     return text;
 }
 
-// A DOS path and what the walk finds there.
-void ReportPlace(std::string_view label, const ShortText& dosPath, bool folder) {
+// A DOS path and what the walk finds there; the drives are listed once, at the top. Returns
+// the host path found, empty when none.
+std::string ReportPlace(std::string_view label, const ShortText& dosPath, bool folder) {
     std::uint8_t attributes = 0;
     platform::LookUpAttributes(dosPath.View(), attributes);
     Report(std::string(label) + ": " + Shown(dosPath.View()) + ": " +
-           notes::DescribeLastWalk(folder));
+           notes::DescribeLastWalk(folder, notes::Mapping::Left));
+    return notes::LastWalkHostPath();
+}
+
+// Files of the same folder whose names differ only in case: DOS sees one name, and a run takes
+// one of them.
+void ReportCaseTwins(const ShortText& dosPath) {
+    std::string taken;
+    std::vector<std::string> others;
+    platform::FindCaseTwins(dosPath.View(), taken, others);
+    if (others.empty()) return;
+    std::string line = Shown(dosPath.View()) + " has case twins on the host, which DOS cannot " +
+                       "tell apart: a run reads " + Shown(taken) + ", not ";
+    const char* separator = "";
+    for (const std::string& other : others) {
+        line += separator;
+        line += Shown(other);
+        separator = ", ";
+    }
+    Report(line);
+}
+
+// A file a run reads: its DOS and host form, and its case twins.
+std::string ReportFile(std::string_view label, const ShortText& dosPath) {
+    std::string hostPath = ReportPlace(label, dosPath, false);
+    ReportCaseTwins(dosPath);
+    return hostPath;
 }
 
 void ReportDrives() {
@@ -104,10 +133,38 @@ void StartCheck() {
 
 void CheckSysPathsLoaded(const ShortText& path) {
     if (!check.checking) return;
-    ReportPlace("SYSPATHS.CFG", path, false);
+    ReportFile("SYSPATHS.CFG", path);
     ReportPlace("ListDir", ListDir(), true);
     ReportPlace("ConfigDir", ConfigDir(), true);
     ReportPlace("DatabaseDir", DatabaseDir(), true);
+}
+
+void CheckExtraNamesFound(const ShortText& found, const ShortText& path) {
+    if (!check.checking) return;
+    // The candidate the search tries in ListDir, built as the search builds it.
+    ShortText listed;
+    ForEachSearchCandidate("ZORBU.TXT", ListDir(), [&](const ShortText& candidate) {
+        listed = candidate;
+        return false;
+    });
+    if (found.Empty()) {
+        Report("ZORBU.TXT: none in the current folder nor as " + Shown(listed.View()) +
+               ": a run adds no hand-kept names");
+        return;
+    }
+    const std::string used = ReportFile("ZORBU.TXT", path);
+    // Only the current folder's, the bare name, can hide ListDir's, unless they are one file.
+    if (!(found == "ZORBU.TXT") || listed == "ZORBU.TXT" || !platform::NamesFile(listed.View())) {
+        return;
+    }
+    std::uint8_t attributes = 0;
+    platform::LookUpAttributes(listed.View(), attributes);
+    if (notes::LastWalkHostPath() == used) return;
+    ReportFile("ZORBU.TXT not read, hidden by the current folder's", listed);
+}
+
+void CheckConfigOpened(const ShortText& path) {
+    if (check.checking) ReportFile("ZORBU.CFG", path);
 }
 
 void CheckLineRead(const TextFile& file) {
@@ -122,11 +179,13 @@ void CheckDatabasePassedOver(const ShortText& line, const ShortText& dosPath) {
     ++check.databasesPassedOver;
     Report("line " + std::to_string(Generator.ZorbuCfgFile.linesRead) + " of ZORBU.CFG, " +
            Shown(line.View()) + ", is passed over: " + Shown(dosPath.View()) + ": " +
-           notes::DescribeLastWalk());
+           notes::DescribeLastWalk(false, notes::Mapping::Left));
 }
 
-void CheckDatabaseFound() {
-    if (check.checking) ++check.databasesFound;
+void CheckDatabaseFound(const ShortText& path) {
+    if (!check.checking) return;
+    ++check.databasesFound;
+    ReportFile("database", path);
 }
 
 void CheckLineReported(std::string_view text) {

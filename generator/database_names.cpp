@@ -49,8 +49,10 @@ void CopyDatabase(const ShortText& path) {
 }  // namespace
 
 void CopyDatabaseNames() {
-    OpenTextInput(Generator.ZorbuCfgFile, ConfigDir() + "\\ZORBU.CFG");
+    const ShortText configPath = ConfigDir() + "\\ZORBU.CFG";
+    OpenTextInput(Generator.ZorbuCfgFile, configPath);
     CheckIo();
+    CheckConfigOpened(configPath);
     for (;;) {
         const bool atEnd = TextAtEnd(Generator.ZorbuCfgFile);
         CheckIo();
@@ -80,9 +82,9 @@ void CopyDatabaseNames() {
             continue;
         }
         ++databasesFound;
-        CheckDatabaseFound();
         // Always the database in DatabaseDir, whatever the existence test found.
         const ShortText path = UpperCase(DatabaseDir() + "\\" + name + ".DAT");
+        CheckDatabaseFound(path);
         ShowStatus(path + Replicate(20, ' '));
         CopyDatabase(path);
     }

@@ -20,8 +20,12 @@ TextFile extraNamesFile;
 
 void CopyExtraNames() {
     const ShortText found = SearchFile("ZORBU.TXT", ListDir());
-    if (found.Empty()) return;
+    if (found.Empty()) {
+        CheckExtraNamesFound(found, found);
+        return;
+    }
     const ShortText path = ExpandPath(found);
+    CheckExtraNamesFound(found, path);
     OpenTextInput(extraNamesFile, path);
     CheckIo();
     ShowStatus(UpperCase(path));

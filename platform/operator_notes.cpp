@@ -141,7 +141,7 @@ void AppendDriveMap(std::string& line) {
     if (separator[0] == ',') line += ')';
 }
 
-void AppendWalk(std::string& line, const WalkFact& fact) {
+void AppendWalk(std::string& line, const WalkFact& fact, Mapping mapping = Mapping::Named) {
     switch (fact.kind) {
         case WalkKind::None:
             return;
@@ -152,7 +152,7 @@ void AppendWalk(std::string& line, const WalkFact& fact) {
             line += "drive ";
             line += fact.drive;
             line += ": is not mapped";
-            AppendDriveMap(line);
+            if (mapping == Mapping::Named) AppendDriveMap(line);
             return;
         case WalkKind::Invalid:
             line += '"';
@@ -176,7 +176,7 @@ void AppendWalk(std::string& line, const WalkFact& fact) {
             AppendShown(line, fact.reason);
             break;
     }
-    AppendMapping(line, fact);
+    if (mapping == Mapping::Named) AppendMapping(line, fact);
 }
 
 // The fact that explains a failure: the latest one recorded after its mark.
@@ -358,20 +358,25 @@ void NoteDatabaseCount(std::uint32_t named, std::uint32_t found) {
     state.databasesFound = found;
 }
 
-std::string DescribeLastWalk(bool placeIsFolder) {
+std::string DescribeLastWalk(bool placeIsFolder, Mapping mapping) {
     std::string text;
     if (state.walk.kind == WalkKind::Resolved) {
         AppendHostPath(text, state.walk.path);
         text += " exists";
-        AppendMapping(text, state.walk);
+        if (mapping == Mapping::Named) AppendMapping(text, state.walk);
     } else if (state.walk.kind == WalkKind::Missing && placeIsFolder) {
         WalkFact asFolder = state.walk;
         asFolder.folderWanted = true;
-        AppendWalk(text, asFolder);
+        AppendWalk(text, asFolder, mapping);
     } else {
-        AppendWalk(text, state.walk);
+        AppendWalk(text, state.walk, mapping);
     }
     return text;
+}
+
+std::string LastWalkHostPath() {
+    if (state.walk.kind != WalkKind::Resolved) return {};
+    return state.walk.path.empty() ? std::string("/") : state.walk.path;
 }
 
 std::string DescribeStop(std::uint16_t number) {

@@ -72,9 +72,15 @@ void WriteStopNotes(std::uint16_t number);
 // The warnings alone, at any other end.
 void WriteEndNotes();
 
+// Whether a description names the drive mapping a walk used: a report that lists the drives
+// once leaves it out.
+enum class Mapping : std::uint8_t { Named, Left };
+
 // The last walk's result in words, for a report: the host path reached, or why none was. A
 // place that is a folder is said to be missing as one.
-std::string DescribeLastWalk(bool placeIsFolder = false);
+std::string DescribeLastWalk(bool placeIsFolder = false, Mapping mapping = Mapping::Named);
+// The host path the last walk reached, when it found what it looked for; empty otherwise.
+std::string LastWalkHostPath();
 // The stop as one line's text, without "zorbu: " ("error 3 (path not found) creating X: ...").
 std::string DescribeStop(std::uint16_t number);
 

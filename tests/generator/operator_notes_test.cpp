@@ -379,3 +379,55 @@ TEST(OperatorNotes, ANameHoldingAControlByteIsToldInEveryRun) {
         EXPECT_EQ(SnapshotDifferences(before, TakeDriveSnapshot(board.Root())), "");
     }
 }
+
+TEST(OperatorNotes, CheckNamesEveryFileARunReadsWithItsHostFile) {
+    BoardTree board;
+    WriteSample(board);
+    // A stale list in the working folder hides ListDir's.
+    board.WriteFile("bbs/zorbu.txt", "stale.zip\r\n");
+    const auto result = RunCheck(board, board.Environment());
+    EXPECT_EQ(result.exitStatus, 0);
+    const std::string& report = result.standardOutput;
+    const std::size_t used = report.find("check: ZORBU.TXT: C:\\BBS\\ZORBU.TXT: ");
+    const std::size_t hidden = report.find("C:\\BBS\\TEXT\\ZORBU.TXT: ");
+    EXPECT_NE(used, std::string::npos) << report;
+    EXPECT_NE(hidden, std::string::npos) << report;
+    EXPECT_TRUE(Contains(report, "check: ZORBU.CFG: C:\\BBS\\ZORBU.CFG: ")) << report;
+    EXPECT_TRUE(Contains(report, "check: database: C:\\BBS\\DATA\\GAMES.DAT: ")) << report;
+    EXPECT_TRUE(Contains(report, "check: database: C:\\BBS\\DATA\\UTILS.DAT: ")) << report;
+    if (!WindowsTestHost()) {
+        EXPECT_TRUE(Contains(FirstLine(report.substr(used)), board.Path("bbs/zorbu.txt")))
+            << report;
+        EXPECT_TRUE(Contains(FirstLine(report.substr(hidden)), board.Path("bbs/text/zorbu.txt")))
+            << report;
+        for (const char* file :
+             {"bbs/syspaths.cfg", "bbs/zorbu.cfg", "bbs/data/games.dat", "bbs/data/utils.dat"}) {
+            EXPECT_TRUE(Contains(report, ": " + board.Path(file) + " exists\n")) << file;
+        }
+        // The drives are listed once, at the top, not on every line.
+        EXPECT_FALSE(Contains(report, "(C: is ")) << report;
+    }
+    EXPECT_EQ(result.standardError, "");
+}
+
+TEST(OperatorNotes, CheckNamesCaseTwinsAsSpelledOnTheHost) {
+    if (WindowsTestHost()) GTEST_SKIP() << "the system's own lookup ignores case";
+    BoardTree board;
+    WriteSample(board);
+    // ZORBU.CFG says GAMES: no exact match, so the first in byte order is taken.
+    board.WriteFile("bbs/data/Games.dat", ReadHostFile(board.Path("bbs/data/games.dat")));
+    board.MakeFolder("bbs/data/gAMES.DAT");  // a folder of that name is no twin
+    board.WriteFile("bbs/ZORBU.CFG", "GAMES\r\n");
+    const auto result = RunCheck(board, board.Environment());
+    EXPECT_EQ(result.exitStatus, 0);
+    const std::string& report = result.standardOutput;
+    EXPECT_TRUE(Contains(report,
+                         "check: C:\\BBS\\DATA\\GAMES.DAT has case twins on the host, which "
+                         "DOS cannot tell apart: a run reads Games.dat, not games.dat\n"))
+        << report;
+    EXPECT_TRUE(Contains(report,
+                         "check: C:\\BBS\\ZORBU.CFG has case twins on the host, which DOS "
+                         "cannot tell apart: a run reads ZORBU.CFG, not zorbu.cfg\n"))
+        << report;
+    EXPECT_FALSE(Contains(report, "C:\\BBS\\SYSPATHS.CFG has case twins")) << report;
+}
