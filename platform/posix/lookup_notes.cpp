@@ -2,6 +2,10 @@
 // and the component missing or refused there, a folder that could not be listed.
 #include "platform/posix/lookup_notes.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <climits>
 #include <string>
 
 #include "platform/operator_notes.h"
@@ -22,6 +26,19 @@ void JoinRefused(const LookupFailure& failure) {
         if (hostPath != "/") hostPath += '/';
         hostPath += failure.component;
     }
+}
+
+// A missing component that is there as a symbolic link leading nowhere is told as one, with
+// its target; false when it is not (or no longer) a link.
+bool TellDanglingLink(const LookupFailure& failure) {
+    if (failure.danglingLink.empty()) return false;
+    char target[PATH_MAX];
+    const ssize_t length = readlink(failure.danglingLink.c_str(), target, sizeof target);
+    if (length < 0) return false;
+    notes::NoteDanglingLink(failure.danglingLink,
+                            std::string_view(target, static_cast<std::size_t>(length)),
+                            failure.linkLoops);
+    return true;
 }
 
 }  // namespace
@@ -45,7 +62,7 @@ void TellLookup() {
         } else if (failure.hostError != 0) {
             JoinRefused(failure);
             notes::NoteRefusal(hostPath, HostReason(failure.hostError));
-        } else {
+        } else if (!TellDanglingLink(failure)) {
             notes::NoteMissingComponent(failure.hostFolder, failure.component,
                                         failure.componentIsFolder);
         }
@@ -54,6 +71,20 @@ void TellLookup() {
     if (failure.listingError != 0) {
         notes::NoteUnreadableFolder(failure.unlistedFolder, HostReason(failure.listingError));
     }
+}
+
+void TellRefusedAccount(int at, const char* name, bool writing) {
+    // Asked as the program is, with its effective user and groups.
+    const bool reads = faccessat(at, name, R_OK, AT_EACCESS) == 0;
+    std::string who = "the account running zorbu (uid " + std::to_string(geteuid()) + ")";
+    if (writing && reads) {
+        who += " may only read it";
+    } else if (writing) {
+        who += " may neither read nor write it";
+    } else {
+        who += " may not read it";
+    }
+    notes::NoteRefusedAccount(who);
 }
 
 }  // namespace platform

@@ -7,4 +7,8 @@ namespace platform {
 // Tells the notes what the last lookup found, or where and why it stopped.
 void TellLookup();
 
+// After the host refused to open the entry (at, name) for want of permission: what the account
+// running the program may do with it, said beside the refusal.
+void TellRefusedAccount(int at, const char* name, bool writing);
+
 }  // namespace platform

@@ -261,7 +261,7 @@ TEST(OperatorNotes, ARunThatEndsWith0WarnsOfWhatLooksWrong) {
         EXPECT_EQ(result.exitStatus, 0);
         const std::string& notes = result.standardError;
         const std::size_t first = notes.find("zorbu:   SYSPATHS.CFG: ");
-        const std::size_t second = notes.find("zorbu:   .\\SYSPATHS.CFG: ");
+        const std::size_t second = notes.find("zorbu:   .\\SYSPATHS.CFG (the current folder again");
         const std::size_t third = notes.find("zorbu:   C:\\bin\\SYSPATHS.CFG: ");
         EXPECT_NE(first, std::string::npos) << notes;
         EXPECT_LT(first, second) << notes;
@@ -430,4 +430,122 @@ TEST(OperatorNotes, CheckNamesCaseTwinsAsSpelledOnTheHost) {
                          "cannot tell apart: a run reads ZORBU.CFG, not zorbu.cfg\n"))
         << report;
     EXPECT_FALSE(Contains(report, "C:\\BBS\\SYSPATHS.CFG has case twins")) << report;
+}
+
+// The reasons for what the operator could not guess, checked by the facts they give: who was
+// refused what, where a link leads, what a place searched is.
+TEST(OperatorNotes, ReasonsSayWhatTheHostHasThere) {
+    if (WindowsTestHost()) GTEST_SKIP() << "POSIX links, FIFOs and accounts";
+    struct Case {
+        std::string comment;
+        std::function<void(const BoardTree&)> setup;
+        std::function<void(const BoardTree&, std::map<std::string, std::string>&)> environment;
+        int status;
+        std::vector<std::string> facts;  // each in the notes, {root} the tree's root
+        std::string notSaid;
+    };
+    const auto same = [](const BoardTree&, std::map<std::string, std::string>&) {};
+    const auto link = [](const BoardTree& board, const std::string& path, const char* target) {
+        std::filesystem::create_symlink(target, board.Path(path));
+    };
+    const auto noSysPaths = [](const BoardTree& board) {
+        std::filesystem::remove(board.Path("bbs/syspaths.cfg"));
+    };
+    const std::vector<Case> cases = {
+        {"a database folder that is a link leading nowhere",
+         [&](const BoardTree& board) {
+             board.WriteSysPaths("C:\\BBS", "C:\\BBS\\TEXT", "C:\\BBS\\FILEDB");
+             link(board, "bbs/FileDB", "/nonexistent");
+         },
+         same,
+         0,
+         {"{root}/bbs/FileDB", "/nonexistent", "link"},
+         "has no folder"},
+        {"ZORBU.CFG a link leading nowhere",
+         [&](const BoardTree& board) {
+             std::filesystem::remove(board.Path("bbs/zorbu.cfg"));
+             link(board, "bbs/Zorbu.cfg", "gone.cfg");
+         },
+         same,
+         2,
+         {"{root}/bbs/Zorbu.cfg", "gone.cfg", "link"},
+         "has no file"},
+        {"SYSPATHS.CFG a folder",
+         [&](const BoardTree& board) {
+             noSysPaths(board);
+             board.MakeFolder("bbs/SysPaths.cfg");
+         },
+         same,
+         0,
+         {"SYSPATHS.CFG: {root}/bbs/SysPaths.cfg is a folder"},
+         "exists"},
+        {"SYSPATHS.CFG a FIFO",
+         [&](const BoardTree& board) {
+             noSysPaths(board);
+             EXPECT_EQ(mkfifo(board.Path("bbs/SYSPATHS.CFG").c_str(), 0644), 0);
+         },
+         same,
+         5,
+         {"{root}/bbs/SYSPATHS.CFG", "FIFO"},
+         "reading and writing"},
+        {"the current folder tried twice, and a PATH entry through a link",
+         [&](const BoardTree& board) {
+             noSysPaths(board);
+             board.MakeFolder("tools");
+             link(board, "bin", "tools");
+         },
+         [](const BoardTree& board, std::map<std::string, std::string>& environment) {
+             environment["PATH"] = board.Path("bin");
+         },
+         0,
+         {".\\SYSPATHS.CFG (the current folder", "C:\\tools\\SYSPATHS.CFG",
+          "{root}/bin, which leads to {root}/tools"},
+         "C:\\bin"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.comment);
+        BoardTree board;
+        WriteSample(board);
+        c.setup(board);
+        auto environment = board.Environment();
+        c.environment(board, environment);
+        const auto result = board.Run(environment);
+        EXPECT_EQ(result.exitStatus, c.status);
+        for (const std::string& fact : c.facts) {
+            EXPECT_TRUE(Contains(result.standardError, WithRoot(fact, board.Root())))
+                << fact << "\n"
+                << result.standardError;
+        }
+        EXPECT_FALSE(Contains(result.standardError, c.notSaid)) << result.standardError;
+    }
+}
+
+TEST(OperatorNotes, ARefusedOpenSaysTheAccessAskedAndWhoWasRefused) {
+    if (WindowsTestHost()) GTEST_SKIP() << "POSIX accounts";
+    if (geteuid() != 0 || access("/usr/bin/setpriv", X_OK) != 0) {
+        GTEST_SKIP() << "needs root and setpriv to run as uid 65534";
+    }
+    BoardTree board;
+    WriteSample(board);
+    // The board is the account's, but SYSPATHS.CFG stays root's: it may read it, not write it.
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(board.Root())) {
+        EXPECT_EQ(lchown(entry.path().c_str(), 65534, 65534), 0);
+    }
+    EXPECT_EQ(chown(board.Root().c_str(), 65534, 65534), 0);
+    EXPECT_EQ(chown(board.Path("bbs/syspaths.cfg").c_str(), 0, 0), 0);
+    EXPECT_EQ(chmod(board.Path("bbs/syspaths.cfg").c_str(), 0644), 0);
+    ProgramRun run;
+    run.program = "/usr/bin/setpriv";
+    run.arguments = {"--reuid=65534", "--regid=65534", "--clear-groups", ZorbuBinary()};
+    run.environment = board.Environment();
+    run.workingFolder = board.Path("bbs");
+    const auto result = RunProgram(run);
+    EXPECT_EQ(result.exitStatus, 5);
+    EXPECT_TRUE(IsStopLine(result.standardOutput, 5)) << result.standardOutput;
+    const std::string reason = FirstLine(result.standardError);
+    for (const std::string& fact :
+         {board.Path("bbs/syspaths.cfg"), std::string(std::strerror(EACCES)),
+          std::string("reading and writing"), std::string("65534"), std::string("only read")}) {
+        EXPECT_TRUE(Contains(reason, fact)) << fact << "\n" << reason;
+    }
 }
