@@ -193,3 +193,9 @@ void CheckLineReported(std::string_view text) {
     ++check.linesOdd;
     Report(text);
 }
+
+void CheckListCreated() {
+    if (!check.checking) return;
+    const std::string_view plan = platform::OutputPlan();
+    if (!plan.empty()) Report("FREEDL.TXT would be " + std::string(plan));
+}

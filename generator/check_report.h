@@ -28,3 +28,5 @@ void CheckDatabasePassedOver(const ShortText& line, const ShortText& dosPath);
 void CheckDatabaseFound(const ShortText& path);
 // A line a run writes oddly, in the words of the warning on standard error.
 void CheckLineReported(std::string_view text);
+// FREEDL.TXT would be created: whether it would be replaced whole or written in place, and why.
+void CheckListCreated();
