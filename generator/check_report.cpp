@@ -44,7 +44,7 @@ std::string ReportPlace(std::string_view label, const ShortText& dosPath, bool f
     std::uint8_t attributes = 0;
     platform::LookUpAttributes(dosPath.View(), attributes);
     Report(std::string(label) + ": " + Shown(dosPath.View()) + ": " +
-           notes::DescribeLastWalk(folder, notes::Mapping::Left));
+           notes::DescribeLastWalk(folder, notes::Mapping::Omitted));
     return notes::LastWalkHostPath();
 }
 
@@ -106,7 +106,7 @@ void ReportDrives() {
            std::to_string(check.databasesPassedOver) + " passed over");
     std::uint8_t status = 0;
     if (stopped) {
-        Report("a run would stop with " + notes::DescribeStop(number));
+        Report("a run would stop with " + notes::DescribeStop(number, notes::Mapping::Omitted));
         status = 1;
     } else if (number != 0) {
         status = static_cast<std::uint8_t>(number);  // a break
@@ -179,7 +179,7 @@ void CheckDatabasePassedOver(const ShortText& line, const ShortText& dosPath) {
     ++check.databasesPassedOver;
     Report("line " + std::to_string(Generator.ZorbuCfgFile.linesRead) + " of ZORBU.CFG, " +
            Shown(line.View()) + ", is passed over: " + Shown(dosPath.View()) + ": " +
-           notes::DescribeLastWalk(false, notes::Mapping::Left));
+           notes::DescribeLastWalk(false, notes::Mapping::Omitted));
 }
 
 void CheckDatabaseFound(const ShortText& path) {

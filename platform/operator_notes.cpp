@@ -211,7 +211,7 @@ void AppendWalk(std::string& line, const WalkFact& fact, Mapping mapping = Mappi
 }
 
 // The fact that explains a failure: the latest one recorded after its mark.
-void AppendExplanation(std::string& line, std::uint32_t mark) {
+void AppendExplanation(std::string& line, std::uint32_t mark, Mapping mapping) {
     const bool walkCounts = state.walk.kind != WalkKind::None && state.walk.serial > mark;
     const bool findingCounts = !state.finding.text.empty() && state.finding.serial > mark;
     if (findingCounts && (!walkCounts || state.finding.serial > state.walk.serial)) {
@@ -220,7 +220,7 @@ void AppendExplanation(std::string& line, std::uint32_t mark) {
     } else if (walkCounts) {
         line += ": ";
         const bool readAndWrite = state.failure.operation == Operation::OpeningToReadAndWrite;
-        AppendWalk(line, state.walk, Mapping::Named,
+        AppendWalk(line, state.walk, mapping,
                    readAndWrite ? ReadAndWriteAsked : std::string_view());
     }
 }
@@ -465,7 +465,7 @@ std::string LastWalkHostPath() {
     return state.walk.path.empty() ? std::string("/") : state.walk.path;
 }
 
-std::string DescribeStop(std::uint16_t number) {
+std::string DescribeStop(std::uint16_t number, Mapping mapping) {
     std::string line = "error " + std::to_string(number) + " (";
     line += DosErrorMeaning(number);
     line += ')';
@@ -474,7 +474,7 @@ std::string DescribeStop(std::uint16_t number) {
     line += OperationWord(state.failure.operation);
     line += ' ';
     AppendShown(line, state.failure.dosName);
-    AppendExplanation(line, state.failure.mark);
+    AppendExplanation(line, state.failure.mark, mapping);
     return line;
 }
 

@@ -98,7 +98,7 @@ void WriteEndNotes();
 
 // Whether a description names the drive mapping a walk used: a report that lists the drives
 // once leaves it out.
-enum class Mapping : std::uint8_t { Named, Left };
+enum class Mapping : std::uint8_t { Named, Omitted };
 
 // The last walk's result in words, for a report: the host path reached, or why none was. A
 // place that is a folder is said to be missing as one.
@@ -106,7 +106,7 @@ std::string DescribeLastWalk(bool placeIsFolder = false, Mapping mapping = Mappi
 // The host path the last walk reached, when it found what it looked for; empty otherwise.
 std::string LastWalkHostPath();
 // The stop as one line's text, without "zorbu: " ("error 3 (path not found) creating X: ...").
-std::string DescribeStop(std::uint16_t number);
+std::string DescribeStop(std::uint16_t number, Mapping mapping = Mapping::Named);
 
 // The bytes as the operator may see them: printable ASCII as it is, every other byte \xNN.
 void AppendShown(std::string& line, std::string_view bytes);
