@@ -94,6 +94,7 @@ const char* KindReason(mode_t mode) {
 DosError Refused(int error, HostCall call) {
     NoteRefusal(error, 0);
     NoteEntryRefused(HostReason(error));
+    TellUnfollowedEntry(entry.folder, entry.name, error);
     if ((error == EACCES || error == EPERM) && call != HostCall::Create) {
         TellRefusedAccount(entry.folder, entry.name, call == HostCall::OpenReadWrite);
     }
@@ -572,6 +573,7 @@ bool NamesFile(std::string_view dosPath) {
         if (posix::RestartInterrupted([&] {
                 return posix::SystemFstatAt(entry.folder, entry.name, &entry.status, 0);
             }) != 0) {
+            TellUnfollowedEntry(entry.folder, entry.name, errno);
             return false;
         }
     }

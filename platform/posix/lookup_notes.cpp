@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <string>
 
@@ -28,17 +29,22 @@ void JoinRefused(const LookupFailure& failure) {
     }
 }
 
-// A missing component that is there as a symbolic link leading nowhere is told as one, with
-// its target; false when it is not (or no longer) a link.
+// The link (at, path), known as linkPath, told with its target; false when it is not (or no
+// longer) a link.
+bool TellLink(int at, const char* path, const std::string& linkPath, bool loops) {
+    char target[PATH_MAX];
+    const ssize_t length = readlinkat(at, path, target, sizeof target);
+    if (length < 0) return false;
+    notes::NoteDanglingLink(linkPath, std::string_view(target, static_cast<std::size_t>(length)),
+                            loops);
+    return true;
+}
+
+// A missing component that is there as a symbolic link leading nowhere is told as one.
 bool TellDanglingLink(const LookupFailure& failure) {
     if (failure.danglingLink.empty()) return false;
-    char target[PATH_MAX];
-    const ssize_t length = readlink(failure.danglingLink.c_str(), target, sizeof target);
-    if (length < 0) return false;
-    notes::NoteDanglingLink(failure.danglingLink,
-                            std::string_view(target, static_cast<std::size_t>(length)),
-                            failure.linkLoops);
-    return true;
+    return TellLink(AT_FDCWD, failure.danglingLink.c_str(), failure.danglingLink,
+                    failure.linkLoops);
 }
 
 }  // namespace
@@ -71,6 +77,12 @@ void TellLookup() {
     if (failure.listingError != 0) {
         notes::NoteUnreadableFolder(failure.unlistedFolder, HostReason(failure.listingError));
     }
+}
+
+void TellUnfollowedEntry(int at, const char* name, int error) {
+    if (error != ENOENT && error != ELOOP) return;
+    ResolvedHostPath(hostPath);
+    TellLink(at, name, hostPath, error == ELOOP);
 }
 
 void TellRefusedAccount(int at, const char* name, bool writing) {
