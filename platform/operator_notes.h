@@ -68,6 +68,9 @@ void NoteDatabaseCount(std::uint32_t named, std::uint32_t found);
 void WriteStopNotes(std::uint16_t number);
 // The warnings alone, at any other end.
 void WriteEndNotes();
+// The reason for a stop because the program's own memory ran out, made without allocating (the
+// memory may be gone for good); the warnings, which need memory, are left out.
+void WriteOutOfMemoryNote();
 
 // The last walk's result in words, for a report: the host path reached, or why none was. A
 // place that is a folder is said to be missing as one.
