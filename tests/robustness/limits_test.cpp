@@ -11,6 +11,7 @@
 
 #include "tests/support/board_tree.h"
 #include "tests/support/run_program.h"
+#include "tests/support/tmux_session.h"
 #include "tests/support/tree_snapshot.h"
 
 namespace {
@@ -273,4 +274,48 @@ TEST(Limits, AnAddressSpaceLimitGivesOneStopWith8OrAWholeRun) {
     }
     EXPECT_EQ(wholeRuns, 16);
     EXPECT_GT(stops, 0) << "no limit met the program's own allocations";
+}
+
+// In a real terminal too, wherever the allocations start failing: one stop line with 8, and
+// the terminal's settings put back.
+TEST(Limits, MemoryGoneForGoodInATerminalPutsItsSettingsBack) {
+    if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+    constexpr const char* Wrapper =
+        "cd \"$1\" || exit 99\n"
+        "stty -g >\"$STATE/stty-before\"\n"
+        "\"$2\" >\"$STATE/stdout\"\n"
+        "status=$?\n"
+        "stty -g >\"$STATE/stty-after\"\n"
+        "echo $status >\"$STATE/status.part\" && mv \"$STATE/status.part\" \"$STATE/status\"\n";
+    bool whole = false;
+    int stops = 0;
+    for (long first = 1; !whole && first < 100'000; first += 3) {
+        SCOPED_TRACE("allocations fail from the " + std::to_string(first) + "th");
+        BoardTree board;
+        TempTree state;
+        WriteExactHost(board);
+        PaneRun pane;
+        pane.environment = board.Environment();
+        pane.environment["TERM"] = "screen";
+        pane.environment["STATE"] = state.Root();
+        pane.environment["ZORBU_FAIL_ALLOCATIONS"] = std::to_string(first);
+        pane.command = {"/bin/sh",          "-c", Wrapper, "wrapper", board.Path("BBS"),
+                        ZORBU_FAULTY_BINARY};
+        TmuxSession session(pane);
+        ASSERT_TRUE(session.WaitUntil([&] { return HostFileExists(state.Path("status")); }))
+            << session.Dump();
+        const int status = std::stoi(ReadHostFile(state.Path("status")));
+        EXPECT_EQ(ReadHostFile(state.Path("stty-after")), ReadHostFile(state.Path("stty-before")))
+            << "the terminal's settings are not back";
+        if (status == 0) {
+            whole = true;
+        } else {
+            ++stops;
+            EXPECT_EQ(status, 8);
+            EXPECT_TRUE(IsStopLine(ReadHostFile(state.Path("stdout")), 8));
+        }
+        if (HasFailure()) break;
+    }
+    EXPECT_TRUE(whole);
+    EXPECT_GT(stops, 0);
 }
