@@ -350,6 +350,7 @@ TEST(Limits, WithoutProcTheRunMakesTheSameList) {
         GTEST_SKIP() << "no mount namespace of our own here: " << result.standardError;
     }
     ExpectEnd(result, 0);
-    EXPECT_EQ(result.standardError, "");
+    // Nothing to tell the operator (a sanitizer build warns of the missing /proc itself).
+    EXPECT_EQ(result.standardError.find("zorbu: "), std::string::npos) << result.standardError;
     EXPECT_TRUE(ReadHostFile(board.Path("BBS/TEXT/FREEDL.TXT")) == full);
 }
