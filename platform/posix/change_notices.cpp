@@ -64,15 +64,17 @@ void CloseAllBut(int keep) {
 
 // When the last descriptor of the notices closes, the kernel retires their watches and waits
 // some 1 to 20 ms doing it. A helper process holds a copy of that descriptor and nothing
-// else, in /, with every signal as a new process has it, and is ended by the kernel when the
-// run ends: the release, and its wait, are then the helper's, not the run's. A fork refused
-// leaves the wait at the run's end, as without the helper.
+// else, in /, in a session of its own, with every signal as a new process has it, and is
+// ended by the kernel when the run ends: the release, and its wait, are then the helper's,
+// not the run's. A fork refused leaves the wait at the run's end, as without the helper.
 void HandReleaseToHelper() {
     const pid_t run = getpid();
     if (fork() != 0) return;
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != run) _exit(0);  // the run ended before the request was made
     CloseAllBut(notices);
+    // A session of its own: the terminal's Ctrl-C and hang-up are for the run, not for it.
+    setsid();
     if (chdir("/") != 0) {
         // Only so that no folder is kept busy; the helper holds no file of the run either way.
     }
