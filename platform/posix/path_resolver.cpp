@@ -38,8 +38,7 @@ constexpr std::size_t NodeLimit = 48;
 
 struct Node {
     bool used = false;
-    bool ancestorsWatched = false;  // a drive's folder: every folder above it is watched
-    int parent = -1;                // -1 for a drive's folder
+    int parent = -1;  // -1 for a drive's folder
     std::uint8_t drive = 0;
     std::string given;     // the component as the DOS path gave it
     std::string alias;     // another spelling given since that led to the same entry
@@ -352,8 +351,9 @@ void Watch(std::size_t index) {
     Node& node = nodes[index];
     node.watch = -1;
     if (node.parent < 0) {
-        node.ancestorsWatched = WatchAncestors(index);
-        if (node.ancestorsWatched) node.watch = WatchFolder(node.hostPath.c_str(), false);
+        // Without a watch on every folder above it, the drive's folder is looked up by its
+        // path at each lookup.
+        if (WatchAncestors(index)) node.watch = WatchFolder(node.hostPath.c_str(), false);
     } else {
         Node& parent = nodes[static_cast<std::size_t>(node.parent)];
         if (parent.watch < 0 || parent.fd < 0) return;
