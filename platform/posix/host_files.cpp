@@ -353,7 +353,7 @@ int OpenForReading(int flags, bool writable, bool& refused) {
         if (!CheckedWithoutWritingAt(at, followed.c_str(), opening)) return -1;
         const int fd = OpenRestarting(at, followed.c_str(),
                                       opening | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
-        if (fd < 0 && errno == ELOOP && kind == DT_REG) {
+        if (fd < 0 && errno == ELOOP && ++hop <= LinkHops) {
             kind = DT_UNKNOWN;  // a link, or one put in its place: its kind is asked of it
             continue;
         }
