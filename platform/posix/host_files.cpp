@@ -339,9 +339,11 @@ int OpenForReading(int flags, bool writable, bool& refused) {
                     errno = ELOOP;
                     return -1;
                 }
-                if (!FollowLink(at, followed)) return -1;
                 kind = DT_UNKNOWN;
-                continue;
+                if (FollowLink(at, followed)) continue;
+                // No longer a link (another took its place): its kind is asked again.
+                if (errno == EINVAL) continue;
+                return -1;
             }
             if (!S_ISREG(status.st_mode) || (writable && IsReadOnly(status))) {
                 refused = true;

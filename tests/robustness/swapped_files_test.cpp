@@ -49,9 +49,17 @@ TEST(SwappedFiles, AFifoSwappedInForADatabaseIsNeverOpened) {
     }
     int runs = 0;
     int hung = 0;
+    // Each run makes the list (0) or refuses the FIFO (5): nothing else, however the swap falls.
+    int otherEnds = 0;
+    int refused = 0;
     for (; runs < 150; ++runs) {
         const ProgramResult result = board.Run();
         if (result.timedOut) ++hung;
+        if (result.exitStatus == 5) ++refused;
+        if (result.exitStatus != 0 && result.exitStatus != 5) {
+            ++otherEnds;
+            ADD_FAILURE() << "status " << result.exitStatus << ": " << result.standardError;
+        }
     }
     kill(swapper, SIGKILL);
     waitpid(swapper, nullptr, 0);
@@ -59,6 +67,7 @@ TEST(SwappedFiles, AFifoSwappedInForADatabaseIsNeverOpened) {
     const ssize_t got = read(notices, event, sizeof event);
     close(notices);
     EXPECT_EQ(hung, 0);
+    EXPECT_EQ(otherEnds, 0) << refused << " of " << runs << " runs refused the FIFO with 5";
     EXPECT_LT(got, 0) << "the FIFO was opened during " << runs << " runs";
 }
 
