@@ -773,6 +773,8 @@ DosError OpenExisting(std::string_view dosPath, Access access, Handle& handle) {
     for (;;) {
         if (!resolved) {
             const DosError error = Resolve(dosPath, LastLink::Follow, Learn::NameOnly);
+            // A lookup that found no descriptor free gets the kept ones, as the open would.
+            if (error == DosError::TooManyOpenFiles && GiveUpHeldHandles()) continue;
             if (error != DosError::None) return error;
         }
         resolved = false;
