@@ -1,6 +1,6 @@
-// DOS path text as this host reads it: separators, drive, the current directory in front,
+// DOS path text as every host reads it: separators, drive, the current directory in front,
 // "." and "..", trailing dots and blanks, and the bytes no DOS name may hold.
-#include "platform/posix/dos_path.h"
+#include "platform/dos_path.h"
 
 #include "common/ascii_case.h"
 
@@ -49,9 +49,9 @@ void Add(DosPath& path, std::string_view component) {
 }
 
 // A host name keeps its spelling: the current directory is what the disk holds.
-void AddHostComponents(DosPath& path, std::string_view text) {
+void AddHostComponents(DosPath& path, std::string_view text, char separator) {
     while (!text.empty()) {
-        const std::size_t slash = text.find('/');
+        const std::size_t slash = text.find(separator);
         const std::string_view component = text.substr(0, slash);
         if (!component.empty()) Add(path, component);
         if (slash == std::string_view::npos) break;
@@ -100,7 +100,7 @@ void ParseDosPath(std::string_view text, std::uint8_t currentDrive, const Curren
             path.verdict = DosPath::Verdict::DirectoryTooDeep;
             return;
         }
-        AddHostComponents(path, current.hostForm);
+        AddHostComponents(path, current.hostForm, current.hostSeparator);
     }
     while (!text.empty()) {
         std::size_t end = 0;
