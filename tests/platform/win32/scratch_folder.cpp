@@ -1,6 +1,7 @@
 // A fresh folder on the Windows side for one test, in the system's temporary folder.
 #include "tests/platform/win32/scratch_folder.h"
 
+#include <algorithm>
 #include <atomic>
 #include <stdexcept>
 
@@ -80,6 +81,20 @@ void ScratchFolder::MakeFolder(std::string_view relative) const {
 
 void ScratchFolder::MakeReadOnly(std::string_view relative) const {
     SetFileAttributesA(Path(relative).c_str(), FILE_ATTRIBUTE_READONLY);
+}
+
+std::vector<std::string> ScratchFolder::Names(std::string_view relative) const {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA entry{};
+    const HANDLE search = FindFirstFileA((Path(relative) + "\\*").c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        const std::string name = entry.cFileName;
+        if (name != "." && name != "..") names.push_back(name);
+    } while (FindNextFileA(search, &entry));
+    FindClose(search);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 }  // namespace win32_testing

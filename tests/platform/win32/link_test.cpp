@@ -1,0 +1,48 @@
+// The list is never written through a link or junction: an existing list whose reparse tag
+// stands for another name is refused with 5 before anything is written, by its tag as the
+// handle opened without following it reports it; a deduplicated or cloud file is an ordinary
+// list. The tags are made by the test's own query (wine makes no reparse point).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/host_services.h"
+#include "tests/platform/win32/scratch_folder.h"
+
+using win32_testing::ScratchFolder;
+
+TEST(ListLinks, ALinkOrJunctionIsRefusedAndADeduplicatedOrCloudFileIsReplaced) {
+    struct Case {
+        std::string name;
+        DosError create;
+        const char* comment;
+    };
+    const Case cases[] = {
+        {"LINK.TXT", DosError::AccessDenied, "a symbolic link"},
+        {"JUNCTION.TXT", DosError::AccessDenied, "a junction"},
+        {"DEDUP.TXT", DosError::None, "a deduplicated file"},
+        {"CLOUD.TXT", DosError::None, "a cloud file"},
+        {"PLAIN.TXT", DosError::None, "no reparse point"},
+    };
+    // A run, then a check, which applies the same refusals and writes nothing.
+    for (const bool checking : {false, true}) {
+        if (checking) platform::CreateAndWriteNothing();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.comment);
+            SCOPED_TRACE(checking ? "a check" : "a run");
+            ScratchFolder folder;
+            folder.WriteFile(c.name, "OLD.ZIP\r\n");
+            platform::Handle handle = -1;
+            EXPECT_EQ(platform::CreateOrEmpty(folder.Path(c.name), handle), c.create);
+            if (handle != -1) {
+                std::size_t written = 0;
+                EXPECT_EQ(platform::WriteBytes(handle, "NEW.ZIP\r\n", 9, written), DosError::None);
+                EXPECT_EQ(platform::CloseOutput(handle, true), DosError::None);
+            }
+            const bool replaced = c.create == DosError::None && !checking;
+            EXPECT_EQ(folder.ReadFile(c.name), replaced ? "NEW.ZIP\r\n" : "OLD.ZIP\r\n");
+            EXPECT_EQ(folder.Names(), std::vector<std::string>{c.name});
+        }
+    }
+}
