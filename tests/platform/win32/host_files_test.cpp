@@ -56,6 +56,14 @@ TEST(HostFiles, OpensAndCreatesByWhatTheNameIs) {
          "a device with an extension"},
         {"a*.dat", DosError::PathNotFound, DosError::PathNotFound, DosError::PathNotFound,
          "a wildcard is no DOS name"},
+        {"ga:me.dat", DosError::PathNotFound, DosError::PathNotFound, DosError::PathNotFound,
+         "a ':' inside a name, never a stream of the file ga"},
+        {"plain.dat. .", DosError::None, DosError::None, DosError::None,
+         "trailing dots and blanks dropped"},
+        {"sub \\..\\plain.dat", DosError::None, DosError::None, DosError::None,
+         "'..' applied by the program"},
+        {"NUL.TXT.DAT", DosError::AccessDenied, DosError::AccessDenied, DosError::AccessDenied,
+         "a device, whatever follows its name"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.comment);
@@ -103,4 +111,32 @@ TEST(HostFiles, AttributesAreTheSystemsOwn) {
               DosError::FileNotFound);
     EXPECT_EQ(platform::LookUpAttributes(folder.Path("nowhere\\x.dat"), attributes),
               DosError::PathNotFound);
+}
+
+// Six nested folders of 50 characters: a path past 300 is created, written and read, as the
+// system's long form takes any length.
+TEST(HostFiles, APathPast300CharactersIsCreatedWrittenAndRead) {
+    ScratchFolder folder;
+    std::string path = folder.Path();
+    for (const char letter : std::string("ABCDEF")) {
+        path += "\\" + std::string(50, letter);
+        const std::wstring wide = L"\\\\?\\" + std::wstring(path.begin(), path.end());
+        ASSERT_TRUE(CreateDirectoryW(wide.c_str(), nullptr));
+    }
+    path += "\\FREEDL.TXT";
+    ASSERT_GT(path.size(), 300u);
+    platform::Handle handle = -1;
+    ASSERT_EQ(platform::CreateOrEmpty(path, handle), DosError::None);
+    std::size_t written = 0;
+    EXPECT_EQ(platform::WriteBytes(handle, "DEEP.ZIP\r\n", 10, written), DosError::None);
+    EXPECT_EQ(platform::CloseOutput(handle, true), DosError::None);
+    std::uint8_t attributes = 0xFF;
+    EXPECT_EQ(platform::LookUpAttributes(path, attributes), DosError::None);
+    EXPECT_EQ(attributes & platform::AttrDirectory, 0);
+    ASSERT_EQ(platform::OpenExisting(path, platform::Access::Read, handle), DosError::None);
+    char bytes[32] = {};
+    std::size_t got = 0;
+    EXPECT_EQ(platform::ReadBytes(handle, bytes, sizeof bytes, got), DosError::None);
+    EXPECT_EQ(std::string(bytes, got), "DEEP.ZIP\r\n");
+    EXPECT_EQ(platform::Close(handle), DosError::None);
 }
