@@ -96,23 +96,23 @@ DosError LookAtList(ExistingList& existing) {
     return DosError::None;
 }
 
-// Whether the folder takes a new file from this run: the access a create asks, FILE_ADD_FILE,
-// checked against the folder's security for the process's own token. Windows ignores a
-// folder's read-only attribute, so the attribute says nothing.
-bool FolderTakesNewFile() {
-    SECURITY_INFORMATION wanted =
+// Whether this run's token is granted the access on the file or folder, by its security: what
+// the open asking that access would meet. A folder's read-only attribute, which Windows ignores
+// for creating, says nothing here.
+bool Grants(const std::wstring& path, DWORD access) {
+    const SECURITY_INFORMATION wanted =
         OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
     DWORD size = 0;
-    GetFileSecurityW(output.folder.c_str(), wanted, nullptr, 0, &size);
+    GetFileSecurityW(path.c_str(), wanted, nullptr, 0, &size);
     std::string security(size, '\0');
-    if (size == 0 ||
-        !GetFileSecurityW(output.folder.c_str(), wanted, security.data(), size, &size)) {
+    if (size == 0 || !GetFileSecurityW(path.c_str(), wanted, security.data(), size, &size)) {
         return true;  // nothing to tell by: the run will see
     }
     HANDLE process = nullptr;
     HANDLE token = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_DUPLICATE | TOKEN_QUERY, &process))
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_DUPLICATE | TOKEN_QUERY, &process)) {
         return true;
+    }
     const bool duplicated = DuplicateToken(process, SecurityImpersonation, &token) != 0;
     CloseHandle(process);
     if (!duplicated) return true;
@@ -122,7 +122,7 @@ bool FolderTakesNewFile() {
     DWORD privilegesSize = sizeof privileges;
     DWORD granted = 0;
     BOOL allowed = TRUE;
-    const BOOL asked = AccessCheck(security.data(), token, FILE_ADD_FILE, &mapping, &privileges,
+    const BOOL asked = AccessCheck(security.data(), token, access, &mapping, &privileges,
                                    &privilegesSize, &granted, &allowed);
     CloseHandle(token);
     return asked == 0 || allowed != 0;
@@ -133,10 +133,24 @@ DosError RefuseNewFile() {
                                 "the folder takes no new file for this user");
 }
 
-// A check in place of making a file: the handle is the null device's, so it closes like any
-// other.
-DosError CheckInstead(const ExistingList& existing, Handle& handle) {
-    if (!existing.exists && !FolderTakesNewFile()) return RefuseNewFile();
+// A check in place of making a file: the access the run's create would ask, of the folder for a
+// new file and of the list where it would be written in place. The handle is the null
+// device's, so it closes like any other.
+DosError CheckInstead(std::string_view dosPath, const ExistingList& existing, Handle& handle) {
+    const bool takesNewFile = Grants(output.folder, FILE_ADD_FILE);
+    if (!existing.exists && !takesNewFile) return RefuseNewFile();
+    if (existing.exists && (existing.links > 1 || !takesNewFile)) {
+        if (!Grants(listPath.wide, FILE_WRITE_DATA)) {
+            return win32::RefusedByRule(listPath.shown, "it may not be written by this user");
+        }
+        // Asking whether a run holds it would take a hold that could turn that run away.
+        std::string line = "check: ";
+        notes::AppendShown(line, dosPath.substr(0, dosPath.find('\0')));
+        line += existing.links > 1 ? " has other hard links" : "'s folder takes no new file";
+        line += ": a run writes it in place; whether a run holds it now is not asked on Windows, "
+                "which cannot ask without holding it\n";
+        platform::WriteStandardOutput(line);
+    }
     const HANDLE null = CreateFileW(L"NUL", GENERIC_WRITE, win32::ShareAll, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     if (null == INVALID_HANDLE_VALUE) return win32::RefusedOnHandle(HostCall::Create);
@@ -235,7 +249,7 @@ DosError CreateOrEmpty(std::string_view dosPath, Handle& handle) {
     output.existed = existing.exists;
     notes::NoteResolved(listPath.shown);
 
-    if (win32::CreatesNothing()) return CheckInstead(existing, handle);
+    if (win32::CreatesNothing()) return CheckInstead(dosPath, existing, handle);
     if (existing.links > 1) return CreateInPlace(handle);
     const DWORD code = CreateNewFile();
     if (code == ERROR_SUCCESS) {

@@ -1,7 +1,8 @@
-// DOS's rules for names on every host, on the real binary: trailing dots and blanks of a
-// component dropped (in ListDir, ConfigDir, a ZORBU.CFG line, a PATH entry), a component of
-// dots and blanks alone and a ':' inside a name refused, and a device name refused where the
-// host has devices by name. Then what a stop leaves of the list, and what the reasons say.
+// What every host promises alike, on the real binary: DOS's rules for names (trailing dots and
+// blanks of a component dropped in ListDir, ConfigDir, a ZORBU.CFG line and a PATH entry, a
+// component of dots and blanks alone and a ':' inside a name refused, a device name refused
+// where the host has devices by name), reasons that say where the walk stopped, and the list
+// kept whole at a stop and checked for what its create would meet.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -48,6 +49,15 @@ std::vector<NameCase> NameCases() {
              environment["PATH"] = board.Path("etc") + " ";
          }},
     };
+}
+
+ProgramResult RunCheck(const BoardTree& board) {
+    ProgramRun run;
+    run.program = ZorbuBinary();
+    run.arguments = {"--check"};
+    run.environment = board.Environment();
+    run.workingFolder = board.Path("bbs");
+    return RunProgram(run);
 }
 
 }  // namespace
@@ -106,7 +116,7 @@ TEST(DosNames, ADeviceNamedAsADatabaseIsRefusedWhereTheHostHasDevicesByName) {
 
 // The stop's reason says where the walk stopped, from the folder it reached; the places
 // searched for SYSPATHS.CFG are full host paths.
-TEST(DosNames, ReasonsNameTheFolderReachedAndTheMissingName) {
+TEST(Reasons, NameTheFolderReachedAndTheMissingName) {
     BoardTree board;
     board.WriteSysPaths("C:\\BBS", "C:\\BBS\\NOPE\\DEEPER", "C:\\BBS\\DATA");
     board.WriteFile("bbs/zorbu.cfg", "");
@@ -135,7 +145,7 @@ TEST(DosNames, ReasonsNameTheFolderReachedAndTheMissingName) {
 
 // A run that stops after the list was created leaves the list as it was before the run, byte
 // for byte, and no other name in its folder.
-TEST(DosNames, AStopKeepsTheEarlierListByteForByte) {
+TEST(WholeList, AStopKeepsTheEarlierListByteForByte) {
     BoardTree board;
     board.WriteStandardSysPaths();
     board.WriteFile("bbs/zorbu.cfg", "GAMES\r\n");
@@ -154,7 +164,7 @@ TEST(DosNames, AStopKeepsTheEarlierListByteForByte) {
 
 // The check asks for the access a create asks of the folder: one that takes no new file stops
 // the list's create with 5.
-TEST(DosNames, CheckSaysAListDirThatTakesNoNewFileStopsWith5) {
+TEST(WholeList, CheckSaysAListDirThatTakesNoNewFileStopsWith5) {
     if (!WindowsTestHost() && geteuid() == 0) GTEST_SKIP() << "root may add a file to any folder";
     BoardTree board;
     board.WriteStandardSysPaths();
@@ -165,15 +175,29 @@ TEST(DosNames, CheckSaysAListDirThatTakesNoNewFileStopsWith5) {
                                      std::filesystem::perms::group_write |
                                      std::filesystem::perms::others_write,
                                  std::filesystem::perm_options::remove);
-    ProgramRun run;
-    run.program = ZorbuBinary();
-    run.arguments = {"--check"};
-    run.environment = board.Environment();
-    run.workingFolder = board.Path("bbs");
-    const auto result = RunProgram(run);
+    const auto result = RunCheck(board);
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_NE(result.standardOutput.find("check: a run would stop with error 5 (access denied) "
                                          "creating C:\\BBS\\TEXT\\FREEDL.TXT: "),
+              std::string::npos)
+        << result.standardOutput;
+}
+
+// Windows cannot ask whether a run holds a list written in place without taking a hold that
+// could turn that run away: the check says it does not ask.
+TEST(WholeList, CheckOnWindowsSaysItDoesNotAskWhetherARunHoldsAListWrittenInPlace) {
+    if (!WindowsTestHost()) GTEST_SKIP() << "a POSIX check asks, without taking a hold";
+    BoardTree board;
+    board.WriteStandardSysPaths();
+    board.WriteFile("bbs/zorbu.cfg", "");
+    board.WriteFile("bbs/text/FREEDL.TXT", "OLD.ZIP\r\n");
+    std::filesystem::create_hard_link(board.Path("bbs/text/FREEDL.TXT"),
+                                      board.Path("bbs/list.txt"));
+    const auto result = RunCheck(board);
+    EXPECT_EQ(result.exitStatus, 0) << result.standardOutput;
+    EXPECT_NE(result.standardOutput.find("check: C:\\BBS\\TEXT\\FREEDL.TXT has other hard links: "
+                                         "a run writes it in place; whether a run holds it now "
+                                         "is not asked on Windows"),
               std::string::npos)
         << result.standardOutput;
 }
