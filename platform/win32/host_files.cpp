@@ -108,10 +108,6 @@ void CreateAndWriteNothing() {
     win32::createNothing = true;
 }
 
-std::string_view OutputPlan() {
-    return {};
-}
-
 DosError LookUpAttributes(std::string_view dosPath, std::uint8_t& attributes) {
     attributes = 0;
     // A device is in every folder, as on DOS: found, and refused when it is opened.

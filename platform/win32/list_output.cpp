@@ -30,6 +30,18 @@ constexpr std::wstring_view NewFileStem = L"\\~zorbu-new-";
 constexpr std::wstring_view OldFileStem = L"\\~zorbu-old-";
 constexpr std::wstring_view FileEnd = L".$$$";
 
+// How the list the create gave is written, for a check's report. Whether a run holds a list
+// written in place cannot be asked on Windows without taking a hold that could turn it away.
+constexpr std::string_view ReplacedWhole =
+    "replaced whole: written to a new file of its folder, which takes its name at the end";
+constexpr std::string_view InPlaceForLinks =
+    "written in place: it has other hard links, which a new file would part from it; whether a "
+    "run holds it now is not asked on Windows, which cannot ask without holding it";
+constexpr std::string_view InPlaceForFolder =
+    "written in place: its folder takes no new file from the user running the program; whether "
+    "a run holds it now is not asked on Windows, which cannot ask without holding it";
+std::string_view outputPlan;
+
 struct ListOutput {
     HANDLE handle = INVALID_HANDLE_VALUE;  // of the new file; none for a list written in place
     bool existed = false;                  // a list was there to replace
@@ -136,20 +148,16 @@ DosError RefuseNewFile() {
 // A check in place of making a file: the access the run's create would ask, of the folder for a
 // new file and of the list where it would be written in place. The handle is the null
 // device's, so it closes like any other.
-DosError CheckInstead(std::string_view dosPath, const ExistingList& existing, Handle& handle) {
+DosError CheckInstead(const ExistingList& existing, Handle& handle) {
     const bool takesNewFile = Grants(output.folder, FILE_ADD_FILE);
     if (!existing.exists && !takesNewFile) return RefuseNewFile();
     if (existing.exists && (existing.links > 1 || !takesNewFile)) {
         if (!Grants(listPath.wide, FILE_WRITE_DATA)) {
             return win32::RefusedByRule(listPath.shown, "it may not be written by this user");
         }
-        // Asking whether a run holds it would take a hold that could turn that run away.
-        std::string line = "check: ";
-        notes::AppendShown(line, dosPath.substr(0, dosPath.find('\0')));
-        line += existing.links > 1 ? " has other hard links" : "'s folder takes no new file";
-        line += ": a run writes it in place; whether a run holds it now is not asked on Windows, "
-                "which cannot ask without holding it\n";
-        platform::WriteStandardOutput(line);
+        outputPlan = existing.links > 1 ? InPlaceForLinks : InPlaceForFolder;
+    } else {
+        outputPlan = ReplacedWhole;
     }
     const HANDLE null = CreateFileW(L"NUL", GENERIC_WRITE, win32::ShareAll, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -160,7 +168,7 @@ DosError CheckInstead(std::string_view dosPath, const ExistingList& existing, Ha
 
 // Where the list is written in place: opened without following a reparse point, checked on the
 // handle, held from other writers, and cut only once it is known to be a writable disk file.
-DosError CreateInPlace(Handle& handle) {
+DosError CreateInPlace(std::string_view plan, Handle& handle) {
     const HANDLE opened = CreateFileW(listPath.wide.c_str(), GENERIC_WRITE, ShareReading, nullptr,
                                       OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (opened == INVALID_HANDLE_VALUE) {
@@ -173,6 +181,7 @@ DosError CreateInPlace(Handle& handle) {
         return win32::CloseAfterFailure(opened, win32::RefusedOnHandle(HostCall::Create));
     }
     handle = win32::HostHandle(opened);
+    outputPlan = plan;
     return DosError::None;
 }
 
@@ -233,6 +242,7 @@ DWORD GiveListName() {
 DosError CreateOrEmpty(std::string_view dosPath, Handle& handle) {
     handle = -1;
     output = ListOutput{};
+    outputPlan = {};
     if (win32::NamesDevice(dosPath)) {
         return win32::RefusedByRule(dosPath.substr(0, dosPath.find('\0')),
                                     "it names a device, not a disk file");
@@ -249,16 +259,22 @@ DosError CreateOrEmpty(std::string_view dosPath, Handle& handle) {
     output.existed = existing.exists;
     notes::NoteResolved(listPath.shown);
 
-    if (win32::CreatesNothing()) return CheckInstead(dosPath, existing, handle);
-    if (existing.links > 1) return CreateInPlace(handle);
+    if (win32::CreatesNothing()) return CheckInstead(existing, handle);
+    if (existing.links > 1) return CreateInPlace(InPlaceForLinks, handle);
     const DWORD code = CreateNewFile();
     if (code == ERROR_SUCCESS) {
         handle = win32::HostHandle(output.handle);
+        outputPlan = ReplacedWhole;
         return DosError::None;
     }
-    if (code == ERROR_ACCESS_DENIED)
-        return existing.exists ? CreateInPlace(handle) : RefuseNewFile();
+    if (code == ERROR_ACCESS_DENIED) {
+        return existing.exists ? CreateInPlace(InPlaceForFolder, handle) : RefuseNewFile();
+    }
     return win32::RefusedPath(listPath, code, HostCall::Create);
+}
+
+std::string_view OutputPlan() {
+    return outputPlan;
 }
 
 DosError CloseOutput(Handle handle, bool publish) {

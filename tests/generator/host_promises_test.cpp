@@ -195,9 +195,9 @@ TEST(WholeList, CheckOnWindowsSaysItDoesNotAskWhetherARunHoldsAListWrittenInPlac
                                       board.Path("bbs/list.txt"));
     const auto result = RunCheck(board);
     EXPECT_EQ(result.exitStatus, 0) << result.standardOutput;
-    EXPECT_NE(result.standardOutput.find("check: C:\\BBS\\TEXT\\FREEDL.TXT has other hard links: "
-                                         "a run writes it in place; whether a run holds it now "
-                                         "is not asked on Windows"),
+    EXPECT_NE(result.standardOutput.find("check: FREEDL.TXT would be written in place: it has "
+                                         "other hard links, which a new file would part from it; "
+                                         "whether a run holds it now is not asked on Windows"),
               std::string::npos)
         << result.standardOutput;
 }
