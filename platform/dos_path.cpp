@@ -79,6 +79,12 @@ std::uint8_t DriveOfDosPath(std::string_view text, std::uint8_t currentDrive) {
     return HasDrive(text) ? static_cast<std::uint8_t>(UpperCaseByte(text[0]) - 'A') : currentDrive;
 }
 
+bool IsRelativeDosPath(std::string_view text) {
+    text = text.substr(0, text.find('\0'));
+    if (HasDrive(text)) text.remove_prefix(2);
+    return text.empty() || !IsSeparator(text.front());
+}
+
 void ParseDosPath(std::string_view text, std::uint8_t currentDrive, const CurrentDirectory& current,
                   DosPath& path) {
     path.names.clear();
@@ -93,7 +99,7 @@ void ParseDosPath(std::string_view text, std::uint8_t currentDrive, const Curren
             return;
         }
     }
-    if (text.empty() || !IsSeparator(text.front())) {
+    if (IsRelativeDosPath(text)) {
         // The file found must be the file opened: a directory DOS cannot spell is not one a
         // relative name can be resolved against, as ExpandPath could not put it in front.
         if (!current.fitsDos) {

@@ -47,4 +47,7 @@ void ParseDosPath(std::string_view text, std::uint8_t currentDrive, const Curren
 // The drive a path names: its letter, or the current drive.
 std::uint8_t DriveOfDosPath(std::string_view text, std::uint8_t currentDrive);
 
+// Whether a path is relative to its drive's current directory: no separator after the drive.
+bool IsRelativeDosPath(std::string_view text);
+
 }  // namespace platform

@@ -4,6 +4,7 @@
 
 #include "common/ascii_case.h"
 #include "platform/host_services.h"
+#include "platform/win32/system_path.h"
 #include "platform/win32/system_text.h"
 #include "platform/win32/windows_api.h"
 
@@ -13,10 +14,6 @@ namespace {
 
 std::uint8_t DriveNumber(char letter) {
     return static_cast<std::uint8_t>(UpperCaseByte(letter) - 'A');
-}
-
-bool DriveExists(std::uint8_t drive) {
-    return drive < 26 && (GetLogicalDrives() & (DWORD{1} << drive)) != 0;
 }
 
 // The first drive the system has; A when it reports none.
@@ -46,7 +43,7 @@ std::uint8_t CurrentDrive() {
 }
 
 bool CurrentDirectoryOf(std::uint8_t drive, ShortText& directory) {
-    if (!DriveExists(drive)) return false;
+    if (!win32::DriveExists(drive)) return false;
     std::string full;
     if (!win32::DriveCurrentDirectory(drive, full)) return false;
     const std::string_view rest = std::string_view(full).substr(3);
@@ -59,7 +56,7 @@ bool CurrentDirectoryOf(std::uint8_t drive, ShortText& directory) {
 bool DescribeDrive(std::uint8_t drive, std::string& folder, std::string& source) {
     folder.clear();
     source.clear();
-    if (!DriveExists(drive)) return false;
+    if (!win32::DriveExists(drive)) return false;
     folder = static_cast<char>('A' + drive);
     folder += ":\\";
     return true;

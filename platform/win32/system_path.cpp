@@ -25,16 +25,6 @@ bool EqualsIgnoringCase(std::string_view text, std::string_view upper) {
     return true;
 }
 
-bool DriveExists(std::uint8_t drive) {
-    return drive < 26 && (GetLogicalDrives() & (DWORD{1} << drive)) != 0;
-}
-
-bool IsRelative(std::string_view text) {
-    text = text.substr(0, text.find('\0'));
-    if (text.size() >= 2 && text[1] == ':' && IsAsciiLetter(text[0])) text.remove_prefix(2);
-    return text.empty() || (text.front() != '\\' && text.front() != '/');
-}
-
 // The long form of the first bytes of a shown path.
 bool LongFormOf(std::string_view shown, std::wstring& wide) {
     std::wstring text;
@@ -49,6 +39,10 @@ platform::DosPath parsed;
 std::string currentDirectory;
 
 }  // namespace
+
+bool DriveExists(std::uint8_t drive) {
+    return drive < 26 && (GetLogicalDrives() & (DWORD{1} << drive)) != 0;
+}
 
 std::string_view SystemPath::ShownFolderOf(std::size_t index) const {
     if (index == 0) return std::string_view(shown).substr(0, 3);
@@ -93,7 +87,7 @@ DosError ResolveSystemPath(std::string_view dosPath, SystemPath& path) {
 
     platform::CurrentDirectory current;
     current.hostSeparator = '\\';
-    if (IsRelative(dosPath)) {
+    if (platform::IsRelativeDosPath(dosPath)) {
         current.fitsDos = DriveCurrentDirectory(drive, currentDirectory) &&
                           currentDirectory.size() - 3 <= ShortText::Capacity;
         if (current.fitsDos) current.hostForm = std::string_view(currentDirectory).substr(3);

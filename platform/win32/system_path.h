@@ -25,6 +25,9 @@ struct SystemPath {
     std::string_view Component(std::size_t index) const;
 };
 
+// Whether the system has the drive (0 = A).
+bool DriveExists(std::uint8_t drive);
+
 // A reserved device name as the last component (CON, NUL, COM1 ..., with any extension), or a
 // path in the device namespace: never opened, so no device is ever woken or waited on. Asked of
 // the DOS text before any conversion, as the system would ask it of the text.

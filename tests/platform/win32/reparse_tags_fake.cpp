@@ -15,7 +15,7 @@ struct MadeTag {
     DWORD tag;
 };
 
-constexpr MadeTag madeTags[] = {
+constexpr MadeTag MadeTags[] = {
     {L"LINK", 0xA000000C},      // IO_REPARSE_TAG_SYMLINK
     {L"JUNCTION", 0xA0000003},  // IO_REPARSE_TAG_MOUNT_POINT
     {L"DEDUP", 0x80000013},     // IO_REPARSE_TAG_DEDUP
@@ -46,7 +46,7 @@ bool QueryAttributeTag(HANDLE handle, DWORD& attributes, DWORD& reparseTag) {
     if (length == 0 || length >= path.size()) return true;
     path.resize(length);
     const std::wstring_view name = std::wstring_view(path).substr(path.find_last_of(L'\\') + 1);
-    for (const MadeTag& made : madeTags) {
+    for (const MadeTag& made : MadeTags) {
         if (StartsWith(name, made.word)) {
             attributes |= FILE_ATTRIBUTE_REPARSE_POINT;
             reparseTag = made.tag;
