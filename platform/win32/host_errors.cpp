@@ -52,8 +52,8 @@ DosError DosErrorFromWin32(std::uint32_t code, HostCall call) {
                                      FirstCriticalError);
     }
     switch (code) {
-        // Names DOS cannot take at all (a wildcard, a colon inside, a name too long): the
-        // kernel's answer to such a path is "path not found".
+        // Names the system refuses (the program refuses those DOS cannot spell before the system
+        // sees them): DOS's answer to such a path is "path not found".
         case ErrorInvalidName:
         case ErrorBadPathname:
         case ErrorFilenameExcedRange:
