@@ -13,6 +13,7 @@
 #include "platform/operator_notes.h"
 #include "platform/win32/file_services.h"
 #include "platform/win32/system_path.h"
+#include "platform/win32/win32_calls.h"
 
 namespace platform {
 
@@ -40,6 +41,9 @@ constexpr std::string_view InPlaceForLinks =
 constexpr std::string_view InPlaceForFolder =
     "written in place: its folder takes no new file from the user running the program; whether "
     "a run holds it now is not asked on Windows, which cannot ask without holding it";
+constexpr std::string_view InPlaceForRemoval =
+    "written in place: the user running the program may not remove it, as a replace would; "
+    "whether a run holds it now is not asked on Windows, which cannot ask without holding it";
 std::string_view outputPlan;
 
 struct ListOutput {
@@ -108,36 +112,18 @@ DosError LookAtList(ExistingList& existing) {
     return DosError::None;
 }
 
-// Whether this run's token is granted the access on the file or folder, by its security: what
-// the open asking that access would meet. A folder's read-only attribute, which Windows ignores
-// for creating, says nothing here.
-bool Grants(const std::wstring& path, DWORD access) {
-    const SECURITY_INFORMATION wanted =
-        OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
-    DWORD size = 0;
-    GetFileSecurityW(path.c_str(), wanted, nullptr, 0, &size);
-    std::string security(size, '\0');
-    if (size == 0 || !GetFileSecurityW(path.c_str(), wanted, security.data(), size, &size)) {
-        return true;  // nothing to tell by: the run will see
-    }
-    HANDLE process = nullptr;
-    HANDLE token = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_DUPLICATE | TOKEN_QUERY, &process)) {
-        return true;
-    }
-    const bool duplicated = DuplicateToken(process, SecurityImpersonation, &token) != 0;
-    CloseHandle(process);
-    if (!duplicated) return true;
-    GENERIC_MAPPING mapping{FILE_GENERIC_READ, FILE_GENERIC_WRITE, FILE_GENERIC_EXECUTE,
-                            FILE_ALL_ACCESS};
-    PRIVILEGE_SET privileges{};
-    DWORD privilegesSize = sizeof privileges;
-    DWORD granted = 0;
-    BOOL allowed = TRUE;
-    const BOOL asked = AccessCheck(security.data(), token, access, &mapping, &privileges,
-                                   &privilegesSize, &granted, &allowed);
-    CloseHandle(token);
-    return asked == 0 || allowed != 0;
+// What the run's creates and replace would be granted, by the security of the folder and of
+// the list: a folder's read-only attribute, which Windows ignores for creating, says nothing.
+bool FolderTakesNewFile() {
+    return win32::GrantsAccess(output.folder.c_str(), FILE_ADD_FILE);
+}
+
+// The replace removes the old list: its own DELETE or its folder's FILE_DELETE_CHILD. A folder
+// that lets its user add and write files but not remove them (NTFS's "Write" without
+// "Modify") keeps the list where it is.
+bool ListMayBeReplaced() {
+    return win32::GrantsAccess(listPath.wide.c_str(), DELETE) ||
+           win32::GrantsAccess(output.folder.c_str(), FILE_DELETE_CHILD);
 }
 
 DosError RefuseNewFile() {
@@ -149,16 +135,17 @@ DosError RefuseNewFile() {
 // new file and of the list where it would be written in place. The handle is the null
 // device's, so it closes like any other.
 DosError CheckInstead(const ExistingList& existing, Handle& handle) {
-    const bool takesNewFile = Grants(output.folder, FILE_ADD_FILE);
+    const bool takesNewFile = FolderTakesNewFile();
     if (!existing.exists && !takesNewFile) return RefuseNewFile();
-    if (existing.exists && (existing.links > 1 || !takesNewFile)) {
-        if (!Grants(listPath.wide, FILE_WRITE_DATA)) {
-            return win32::RefusedByRule(listPath.shown, "it may not be written by this user");
-        }
-        outputPlan = existing.links > 1 ? InPlaceForLinks : InPlaceForFolder;
-    } else {
-        outputPlan = ReplacedWhole;
+    const std::string_view inPlace = !existing.exists       ? std::string_view()
+                                     : existing.links > 1   ? InPlaceForLinks
+                                     : !ListMayBeReplaced() ? InPlaceForRemoval
+                                     : !takesNewFile        ? InPlaceForFolder
+                                                            : std::string_view();
+    if (!inPlace.empty() && !win32::GrantsAccess(listPath.wide.c_str(), FILE_WRITE_DATA)) {
+        return win32::RefusedByRule(listPath.shown, "it may not be written by this user");
     }
+    outputPlan = inPlace.empty() ? ReplacedWhole : inPlace;
     const HANDLE null = CreateFileW(L"NUL", GENERIC_WRITE, win32::ShareAll, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     if (null == INVALID_HANDLE_VALUE) return win32::RefusedOnHandle(HostCall::Create);
@@ -261,6 +248,7 @@ DosError CreateOrEmpty(std::string_view dosPath, Handle& handle) {
 
     if (win32::CreatesNothing()) return CheckInstead(existing, handle);
     if (existing.links > 1) return CreateInPlace(InPlaceForLinks, handle);
+    if (existing.exists && !ListMayBeReplaced()) return CreateInPlace(InPlaceForRemoval, handle);
     const DWORD code = CreateNewFile();
     if (code == ERROR_SUCCESS) {
         handle = win32::HostHandle(output.handle);

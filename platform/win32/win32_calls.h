@@ -10,4 +10,9 @@ namespace win32 {
 // false with the system's code left for GetLastError.
 bool QueryAttributeTag(HANDLE handle, DWORD& attributes, DWORD& reparseTag);
 
+// Whether the process's token is granted the access on the file or folder by its security, as
+// an open asking that access would be; true where the security cannot be read (the open will
+// tell).
+bool GrantsAccess(const wchar_t* path, DWORD access);
+
 }  // namespace win32

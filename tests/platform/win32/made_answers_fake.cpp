@@ -1,6 +1,8 @@
-// The reparse tags for the link tests: wine makes no symbolic link or junction, so a file whose
-// name starts with one of the words below is reported with that tag, as a real one would be on
-// its handle; every other file as the system reports it.
+// The system's answers wine cannot be made to give. It makes no symbolic link or junction, so a
+// file whose name starts with one of the words below is reported with that tag, as a real one
+// would be on its handle, every other file as the system reports it. It keeps no access list of
+// its own, so under a folder named KEPT nothing may be removed (NTFS's "Write" without
+// "Modify"), and everything else is granted.
 #include <cwctype>
 #include <string>
 
@@ -53,6 +55,13 @@ bool QueryAttributeTag(HANDLE handle, DWORD& attributes, DWORD& reparseTag) {
         }
     }
     return true;
+}
+
+bool GrantsAccess(const wchar_t* path, DWORD access) {
+    const std::wstring_view text = path;
+    const bool kept =
+        text.find(L"\\KEPT\\") != std::wstring_view::npos || text.ends_with(L"\\KEPT");
+    return !kept || (access & (DELETE | FILE_DELETE_CHILD)) == 0;
 }
 
 }  // namespace win32
