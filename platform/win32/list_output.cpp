@@ -7,6 +7,7 @@
 // before the replace. The list is written in place, held from other writers, only where a
 // replace cannot be made: its folder takes no new file, or it has other hard links, which a
 // replace would part from it.
+#include <cwchar>
 #include <string>
 
 #include "platform/host_services.h"
@@ -68,6 +69,45 @@ std::wstring NameInFolder(std::wstring_view stem) {
     name += std::to_wstring(names++);
     name += FileEnd;
     return name;
+}
+
+// Whether a process of this number lives: its files are its own.
+bool ProcessLives(DWORD process) {
+    if (process == GetCurrentProcessId()) return true;
+    const HANDLE opened = OpenProcess(SYNCHRONIZE, FALSE, process);
+    if (opened == nullptr) return GetLastError() == ERROR_ACCESS_DENIED;
+    const bool lives = WaitForSingleObject(opened, 0) == WAIT_TIMEOUT;
+    CloseHandle(opened);
+    return lives;
+}
+
+// A run killed in the instant between lifting its new file's mark and the replace leaves that
+// file, or after the replace the old list under its own name: removed by the next run once no
+// process of its number lives. A living run's new file could not be removed anyway (it is open
+// without sharing). An old list is removed only while the list is there: one left half-way
+// through a replace is the only copy.
+void RemoveLeftovers(bool listExists) {
+    std::wstring pattern = output.folder;
+    if (pattern.back() == L'\\') pattern.pop_back();
+    pattern += L"\\~zorbu-*";
+    pattern += FileEnd;
+    WIN32_FIND_DATAW entry{};
+    const HANDLE search = FindFirstFileW(pattern.c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        const std::wstring_view name = entry.cFileName;
+        const bool isNew = name.substr(0, NewFileStem.size() - 1) == NewFileStem.substr(1);
+        const bool isOld = name.substr(0, OldFileStem.size() - 1) == OldFileStem.substr(1);
+        if ((!isNew && !(isOld && listExists)) || name.size() <= NewFileStem.size()) continue;
+        const DWORD process = static_cast<DWORD>(
+            std::wcstoul(std::wstring(name.substr(NewFileStem.size() - 1)).c_str(), nullptr, 10));
+        if (process == 0 || ProcessLives(process)) continue;
+        std::wstring path = output.folder;
+        if (path.back() != L'\\') path += L'\\';
+        path += name;
+        DeleteFileW(path.c_str());
+    } while (FindNextFileW(search, &entry));
+    FindClose(search);
 }
 
 // What is there under the list's name: nothing, or a file that may be replaced; how many names
@@ -249,6 +289,7 @@ DosError CreateOrEmpty(std::string_view dosPath, Handle& handle) {
     if (win32::CreatesNothing()) return CheckInstead(existing, handle);
     if (existing.links > 1) return CreateInPlace(InPlaceForLinks, handle);
     if (existing.exists && !ListMayBeReplaced()) return CreateInPlace(InPlaceForRemoval, handle);
+    RemoveLeftovers(existing.exists);
     const DWORD code = CreateNewFile();
     if (code == ERROR_SUCCESS) {
         handle = win32::HostHandle(output.handle);

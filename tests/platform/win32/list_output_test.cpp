@@ -169,3 +169,20 @@ TEST(ListOutput, AListWithOtherHardLinksIsWrittenInPlaceAndHeld) {
     EXPECT_EQ(folder.ReadFile("PUBLISH.TXT"), "NEW.ZIP\r\n");
     EXPECT_EQ(folder.ReadFile("FREEDL.TXT"), "NEW.ZIP\r\n");
 }
+
+// A run killed between lifting its new file's mark and the replace leaves a name behind; the
+// next run removes it once no process of its number lives, and leaves a living run's alone.
+TEST(ListOutput, ALeftoverOfAKilledRunIsRemovedAndALivingRunsKept) {
+    ScratchFolder folder;
+    folder.WriteFile("FREEDL.TXT", "OLD.ZIP\r\n");
+    folder.WriteFile("~zorbu-new-999999-0.$$$", "HALF");
+    folder.WriteFile("~zorbu-old-999999-1.$$$", "OLDER.ZIP\r\n");
+    const std::string living = "~zorbu-new-" + std::to_string(GetCurrentProcessId()) + "-900.$$$";
+    folder.WriteFile(living, "MINE");
+    platform::Handle handle = -1;
+    ASSERT_EQ(platform::CreateOrEmpty(folder.Path("FREEDL.TXT"), handle), DosError::None);
+    Write(handle, "NEW.ZIP\r\n");
+    EXPECT_EQ(platform::CloseOutput(handle, true), DosError::None);
+    EXPECT_EQ(folder.Names(), (Names{"FREEDL.TXT", living}));
+    EXPECT_EQ(folder.ReadFile("FREEDL.TXT"), "NEW.ZIP\r\n");
+}
