@@ -4,9 +4,10 @@
 // the list missing, or by a move where there was none. Until then the old list, or none, is
 // what every reader sees. The new file is marked for deletion while it is written, so every
 // end of the program, a kill included, takes it away with the handle; the mark is lifted just
-// before the replace. The list is written in place, held from other writers, only where a
-// replace cannot be made: its folder takes no new file, or it has other hard links, which a
-// replace would part from it.
+// before the replace, and what a kill in that instant leaves the next run removes. The list is
+// written in place, held from other writers, only where a replace would change more than its
+// bytes or cannot be made: it has other hard links, which a replace would part from it, its
+// user may not remove it, or its folder takes no new file.
 #include <cwchar>
 #include <string>
 
@@ -28,8 +29,8 @@ constexpr DWORD ShareReading = FILE_SHARE_READ;
 
 // The new file's name and the old list's, while the replace is made: a short name of the form
 // ~ZORBU~1.$$$, which no DOS program looks for.
-constexpr std::wstring_view NewFileStem = L"\\~zorbu-new-";
-constexpr std::wstring_view OldFileStem = L"\\~zorbu-old-";
+constexpr std::wstring_view NewFilePrefix = L"~zorbu-new-";
+constexpr std::wstring_view OldFilePrefix = L"~zorbu-old-";
 constexpr std::wstring_view FileEnd = L".$$$";
 
 // How the list the create gave is written, for a check's report. Whether a run holds a list
@@ -58,17 +59,24 @@ struct ListOutput {
 
 ListOutput output;
 win32::SystemPath listPath;
-unsigned names = 0;
+unsigned namesMade = 0;
 
-std::wstring NameInFolder(std::wstring_view stem) {
-    std::wstring name = output.folder;
-    if (name.back() == L'\\') name.pop_back();
-    name += stem;
+// A name in the list's folder, in the long form.
+std::wstring InFolder(std::wstring_view name) {
+    std::wstring path = output.folder;
+    if (path.back() != L'\\') path += L'\\';
+    path += name;
+    return path;
+}
+
+// A name of the program's own: the prefix, the process's number and a count.
+std::wstring NameInFolder(std::wstring_view prefix) {
+    std::wstring name(prefix);
     name += std::to_wstring(GetCurrentProcessId());
     name += L'-';
-    name += std::to_wstring(names++);
+    name += std::to_wstring(namesMade++);
     name += FileEnd;
-    return name;
+    return InFolder(name);
 }
 
 // Whether a process of this number lives: its files are its own.
@@ -87,25 +95,20 @@ bool ProcessLives(DWORD process) {
 // without sharing). An old list is removed only while the list is there: one left half-way
 // through a replace is the only copy.
 void RemoveLeftovers(bool listExists) {
-    std::wstring pattern = output.folder;
-    if (pattern.back() == L'\\') pattern.pop_back();
-    pattern += L"\\~zorbu-*";
-    pattern += FileEnd;
     WIN32_FIND_DATAW entry{};
-    const HANDLE search = FindFirstFileW(pattern.c_str(), &entry);
+    const HANDLE search =
+        FindFirstFileW(InFolder(std::wstring(L"~zorbu-*") + std::wstring(FileEnd)).c_str(), &entry);
     if (search == INVALID_HANDLE_VALUE) return;
     do {
         const std::wstring_view name = entry.cFileName;
-        const bool isNew = name.substr(0, NewFileStem.size() - 1) == NewFileStem.substr(1);
-        const bool isOld = name.substr(0, OldFileStem.size() - 1) == OldFileStem.substr(1);
-        if ((!isNew && !(isOld && listExists)) || name.size() <= NewFileStem.size()) continue;
-        const DWORD process = static_cast<DWORD>(
-            std::wcstoul(std::wstring(name.substr(NewFileStem.size() - 1)).c_str(), nullptr, 10));
+        const bool isNew = name.starts_with(NewFilePrefix);
+        const bool isOld = name.starts_with(OldFilePrefix);
+        if (!isNew && !(isOld && listExists)) continue;
+        // Both prefixes have the same length.
+        const std::wstring number(name.substr(NewFilePrefix.size()));
+        const auto process = static_cast<DWORD>(std::wcstoul(number.c_str(), nullptr, 10));
         if (process == 0 || ProcessLives(process)) continue;
-        std::wstring path = output.folder;
-        if (path.back() != L'\\') path += L'\\';
-        path += name;
-        DeleteFileW(path.c_str());
+        DeleteFileW(InFolder(name).c_str());
     } while (FindNextFileW(search, &entry));
     FindClose(search);
 }
@@ -141,13 +144,9 @@ DosError LookAtList(ExistingList& existing) {
 
     WIN32_FIND_DATAW entry{};
     const HANDLE search = FindFirstFileW(listPath.wide.c_str(), &entry);
-    output.list = output.folder;
-    if (output.list.back() != L'\\') output.list += L'\\';
     if (search != INVALID_HANDLE_VALUE) {
-        output.list += entry.cFileName;
+        output.list = InFolder(entry.cFileName);
         FindClose(search);
-    } else {
-        output.list = listPath.wide;
     }
     return DosError::None;
 }
@@ -216,7 +215,7 @@ DosError CreateInPlace(std::string_view plan, Handle& handle) {
 // when the folder takes no new file.
 DWORD CreateNewFile() {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        output.written = NameInFolder(NewFileStem);
+        output.written = NameInFolder(NewFilePrefix);
         const HANDLE created = CreateFileW(output.written.c_str(), GENERIC_WRITE | DELETE, 0,
                                            nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (created == INVALID_HANDLE_VALUE) {
@@ -247,7 +246,7 @@ DWORD GiveListName() {
         // Another run's list came meanwhile: the later one replaces it.
         if (code != ERROR_ALREADY_EXISTS && code != ERROR_FILE_EXISTS) return code;
     }
-    const std::wstring old = NameInFolder(OldFileStem);
+    const std::wstring old = NameInFolder(OldFilePrefix);
     if (ReplaceFileW(output.list.c_str(), output.written.c_str(), old.c_str(),
                      REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
         DeleteFileW(old.c_str());
