@@ -83,15 +83,21 @@ void NoteEntryRefused(std::string_view reason) {
 const char* KindReason(mode_t mode) {
     if (S_ISDIR(mode)) return "it is a folder";
     if (S_ISLNK(mode)) return "it is a symbolic link, and FREEDL.TXT is never written through one";
-    if (S_ISREG(mode))
-        return "it is read-only (no write permission bit), and is opened for writing";
-    return "it is not a plain file (a device, a FIFO or a socket)";
+    if (S_ISREG(mode)) return "it is read-only (no write permission bit)";
+    if (S_ISFIFO(mode)) return "it is a FIFO (a named pipe), not a plain file";
+    if (S_ISSOCK(mode)) return "it is a socket, not a plain file";
+    return "it is a device, not a plain file, and a device is never opened";
 }
 
-// An open or create refused by the host: the reason is kept for the operator.
+// An open or create refused by the host: the reason is kept for the operator, with what the
+// account running the program may do where permission was refused.
 DosError Refused(int error, HostCall call) {
     NoteRefusal(error, 0);
     NoteEntryRefused(HostReason(error));
+    TellUnfollowedEntry(entry.folder, entry.name, error);
+    if ((error == EACCES || error == EPERM) && call != HostCall::Create) {
+        TellRefusedAccount(entry.folder, entry.name, call == HostCall::OpenReadWrite);
+    }
     return DosErrorFromErrno(error, call);
 }
 
@@ -99,6 +105,8 @@ DosError Refused(int error, HostCall call) {
 DosError RefusedKind(mode_t mode) {
     NoteRefusal(0, mode);
     NoteEntryRefused(KindReason(mode));
+    // No access would open what is not a plain file; a read-only one is refused for the access.
+    if (!S_ISREG(mode)) notes::NoteRefusedWhateverTheAccess();
     return DosError::AccessDenied;
 }
 
@@ -565,6 +573,7 @@ bool NamesFile(std::string_view dosPath) {
         if (posix::RestartInterrupted([&] {
                 return posix::SystemFstatAt(entry.folder, entry.name, &entry.status, 0);
             }) != 0) {
+            TellUnfollowedEntry(entry.folder, entry.name, errno);
             return false;
         }
     }
