@@ -111,7 +111,10 @@ void CreateAndWriteNothing() {
 DosError LookUpAttributes(std::string_view dosPath, std::uint8_t& attributes) {
     attributes = 0;
     // A device is in every folder, as on DOS: found, and refused when it is opened.
-    if (win32::NamesDevice(dosPath)) return DosError::None;
+    if (win32::NamesDevice(dosPath)) {
+        notes::NoteResolved(dosPath.substr(0, dosPath.find('\0')));
+        return DosError::None;
+    }
     const DosError resolved = win32::ResolveSystemPath(dosPath, path);
     if (resolved != DosError::None) return resolved;
     const DWORD found = GetFileAttributesW(path.wide.c_str());
