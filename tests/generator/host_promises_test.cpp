@@ -108,6 +108,12 @@ TEST(DosNames, ADeviceNamedAsADatabaseIsRefusedWhereTheHostHasDevicesByName) {
             << result.standardError;
         EXPECT_NE(result.standardError.find("it names a device"), std::string::npos)
             << result.standardError;
+        const auto check = RunCheck(board);
+        EXPECT_EQ(check.exitStatus, 1);
+        EXPECT_NE(check.standardOutput.find("check: a run would stop with error 5 (access denied) "
+                                            "opening C:\\BBS\\DATA\\NUL.TXT.DAT: "),
+                  std::string::npos)
+            << check.standardOutput;
     } else {
         EXPECT_EQ(result.exitStatus, 0);
         EXPECT_EQ(ReadHostFile(board.Path("bbs/text/FREEDL.TXT")), "A.ZIP\r\n");
