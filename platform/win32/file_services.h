@@ -28,6 +28,9 @@ DosError RefusedOnHandle(HostCall call);
 // A refusal of DOS's own rules: 5, with the reason noted for the host path shown.
 DosError RefusedByRule(std::string_view shownPath, std::string_view reason);
 
+// The same for what the entry is (a device, a folder, a link), which no access would open.
+DosError RefusedForWhatItIs(std::string_view shownPath, std::string_view reason);
+
 // Whether a reparse tag makes its file stand for another name (a symbolic link, a junction);
 // a deduplicated or cloud file is an ordinary file.
 bool IsNameSurrogate(DWORD attributes, DWORD reparseTag);

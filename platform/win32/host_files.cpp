@@ -47,6 +47,12 @@ DosError RefusedByRule(std::string_view shownPath, std::string_view reason) {
     return DosError::AccessDenied;
 }
 
+DosError RefusedForWhatItIs(std::string_view shownPath, std::string_view reason) {
+    const DosError error = RefusedByRule(shownPath, reason);
+    notes::NoteRefusedWhateverTheAccess();
+    return error;
+}
+
 bool IsNameSurrogate(DWORD attributes, DWORD reparseTag) {
     return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
            IsReparseTagNameSurrogate(reparseTag);
@@ -54,7 +60,7 @@ bool IsNameSurrogate(DWORD attributes, DWORD reparseTag) {
 
 DosError CheckOpened(HANDLE opened, bool writable, std::string_view shownPath) {
     if (GetFileType(opened) != FILE_TYPE_DISK) {
-        return CloseAfterFailure(opened, RefusedByRule(shownPath, "it is not a disk file"));
+        return CloseAfterFailure(opened, RefusedForWhatItIs(shownPath, "it is not a disk file"));
     }
     if (!writable) return DosError::None;
     BY_HANDLE_FILE_INFORMATION information{};
@@ -76,12 +82,12 @@ DosError CheckNotALink(HANDLE opened, std::string_view shownPath) {
     }
     if (IsNameSurrogate(attributes, reparseTag)) {
         return CloseAfterFailure(opened,
-                                 RefusedByRule(shownPath,
-                                               "it is a symbolic link or junction, never written "
-                                               "through"));
+                                 RefusedForWhatItIs(shownPath,
+                                                    "it is a symbolic link or junction, never "
+                                                    "written through"));
     }
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        return CloseAfterFailure(opened, RefusedByRule(shownPath, "it is a folder"));
+        return CloseAfterFailure(opened, RefusedForWhatItIs(shownPath, "it is a folder"));
     }
     return DosError::None;
 }
@@ -147,8 +153,8 @@ void EndFileSearch() {}
 DosError OpenExisting(std::string_view dosPath, Access access, Handle& handle) {
     handle = -1;
     if (win32::NamesDevice(dosPath)) {
-        return win32::RefusedByRule(dosPath.substr(0, dosPath.find('\0')),
-                                    "it names a device, not a disk file");
+        return win32::RefusedForWhatItIs(dosPath.substr(0, dosPath.find('\0')),
+                                         "it names a device, not a disk file");
     }
     const DosError resolved = win32::ResolveSystemPath(dosPath, path);
     if (resolved != DosError::None) return resolved;
@@ -157,7 +163,15 @@ DosError OpenExisting(std::string_view dosPath, Access access, Handle& handle) {
         CreateFileW(path.wide.c_str(), writable ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ,
                     win32::ShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (opened == INVALID_HANDLE_VALUE) {
-        return win32::RefusedPath(path, GetLastError(), HostCall::Open);
+        const DWORD code = GetLastError();
+        // The system refuses to open a folder as a file with "access denied", which says
+        // nothing of the access.
+        const DWORD found = GetFileAttributesW(path.wide.c_str());
+        if (code == ERROR_ACCESS_DENIED && found != INVALID_FILE_ATTRIBUTES &&
+            (found & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            return win32::RefusedForWhatItIs(path.shown, "it is a folder");
+        }
+        return win32::RefusedPath(path, code, HostCall::Open);
     }
     const DosError checked = win32::CheckOpened(opened, writable, path.shown);
     if (checked == DosError::None) handle = win32::HostHandle(opened);

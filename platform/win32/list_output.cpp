@@ -270,12 +270,12 @@ DosError CreateOrEmpty(std::string_view dosPath, Handle& handle) {
     output = ListOutput{};
     outputPlan = {};
     if (win32::NamesDevice(dosPath)) {
-        return win32::RefusedByRule(dosPath.substr(0, dosPath.find('\0')),
-                                    "it names a device, not a disk file");
+        return win32::RefusedForWhatItIs(dosPath.substr(0, dosPath.find('\0')),
+                                         "it names a device, not a disk file");
     }
     const DosError resolved = win32::ResolveSystemPath(dosPath, listPath);
     if (resolved != DosError::None) return resolved;
-    if (listPath.Count() == 0) return win32::RefusedByRule(listPath.shown, "it is a folder");
+    if (listPath.Count() == 0) return win32::RefusedForWhatItIs(listPath.shown, "it is a folder");
     output.folder = win32::FolderOf(listPath);
     output.list = listPath.wide;
     output.shown = listPath.shown;

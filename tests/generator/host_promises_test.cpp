@@ -108,6 +108,8 @@ TEST(DosNames, ADeviceNamedAsADatabaseIsRefusedWhereTheHostHasDevicesByName) {
             << result.standardError;
         EXPECT_NE(result.standardError.find("it names a device"), std::string::npos)
             << result.standardError;
+        EXPECT_EQ(result.standardError.find("opened for reading and writing"), std::string::npos)
+            << "no access would open a device: " << result.standardError;
         const auto check = RunCheck(board);
         EXPECT_EQ(check.exitStatus, 1);
         EXPECT_NE(check.standardOutput.find("check: a run would stop with error 5 (access denied) "
