@@ -491,6 +491,12 @@ void WriteEndNotes() {
     Write(out);
 }
 
+void WriteOutOfMemoryNote() {
+    platform::WriteStandardError(
+        "zorbu: error 8 (insufficient memory): the program's memory ran out (an address-space "
+        "limit such as ulimit -v or a service's MemoryMax=, or the host out of memory)\n");
+}
+
 void AppendShown(std::string& line, std::string_view bytes) {
     static constexpr char Digits[] = "0123456789abcdef";
     for (const char byte : bytes) {

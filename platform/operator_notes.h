@@ -95,6 +95,9 @@ void NoteDatabaseCount(std::uint32_t named, std::uint32_t found);
 void WriteStopNotes(std::uint16_t number);
 // The warnings alone, at any other end.
 void WriteEndNotes();
+// The reason for a stop because the program's own memory ran out, made without allocating (the
+// memory may be gone for good); the warnings, which need memory, are left out.
+void WriteOutOfMemoryNote();
 
 // Whether a description names the drive mapping a walk used: a report that lists the drives
 // once leaves it out.

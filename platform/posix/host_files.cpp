@@ -6,6 +6,10 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#if defined(__linux__)
+#include <sys/statfs.h>
+#endif
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -152,6 +156,24 @@ bool GiveUpHeldHandles() {
     return kept || any;
 }
 
+// A check opens nothing for writing where that open itself would write: an overlay copies the
+// file up into its upper layer at such an open. There the access is asked without the open,
+// and the file is opened for reading; false with errno when the access is refused.
+bool CheckedWithoutWriting(int named, int& flags) {
+    if (!createNothing || (flags & O_ACCMODE) == O_RDONLY) return true;
+#if defined(__linux__)
+    constexpr long OverlayMagic = 0x794c7630;
+    struct statfs fileSystem {};
+    if (fstatfs(named, &fileSystem) != 0 || fileSystem.f_type != OverlayMagic) return true;
+#else
+    (void)named;
+    return true;
+#endif
+    if (faccessat(entry.folder, entry.name, W_OK, AT_EACCESS) != 0) return false;
+    flags = (flags & ~O_ACCMODE) | O_RDONLY;
+    return true;
+}
+
 // Opens the entry with flags only once it is seen to be a plain file (writable, when asked),
 // so that nothing that took its place after the lookup, a FIFO or a device, is ever opened
 // for reading or writing: a handle that names the file without opening it, its kind asked of
@@ -170,6 +192,12 @@ int OpenPlainFile(int flags, bool followLink, bool writable, bool& refused) {
         refused = statusError == 0;
         refusedMode = status.st_mode;
         errno = statusError;
+        return -1;
+    }
+    if (!CheckedWithoutWriting(named, flags)) {
+        const int error = errno;
+        posix::SystemClose(named);
+        errno = error;
         return -1;
     }
     if (procReopens) {
@@ -539,10 +567,18 @@ Attempt CheckExistingList(Handle& handle) {
         reason = FolderTakesNoFile;
     }
     if (reason == nullptr && !OwnerCanBeGiven(status)) reason = OwnerNotGiven;
+    if (reason != nullptr) {
+        posix::SystemClose(folder);
+        return WriteInPlace(fd, reason, handle);
+    }
+    // An open of the folder stands for the new file, made while the list is open, as a run
+    // makes it; then the list is closed, as a run closes it.
+    const int standIn = OpenRestarting(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int error = errno;
     posix::SystemClose(folder);
-    // The list's own handle stands for the new file a run would make.
-    if (reason == nullptr) return Opened(fd, ReplacedWhole, handle);
-    return WriteInPlace(fd, reason, handle);
+    posix::SystemClose(fd);
+    if (standIn < 0) return FailedCall(error);
+    return Opened(standIn, ReplacedWhole, handle);
 }
 }  // namespace
 
