@@ -18,6 +18,8 @@ constexpr std::uint32_t ErrorInvalidName = 123;
 constexpr std::uint32_t ErrorBadPathname = 161;
 constexpr std::uint32_t ErrorFilenameExcedRange = 206;
 constexpr std::uint32_t ErrorDirectory = 267;
+constexpr std::uint32_t ErrorUnableToRemoveReplaced = 1175;
+constexpr std::uint32_t ErrorUnableToMoveReplacement2 = 1177;
 
 constexpr std::uint32_t FirstCriticalError = 19;  // write-protected disk
 constexpr std::uint32_t LastCriticalError = 50;
@@ -32,7 +34,14 @@ DosError DosErrorFromWin32(std::uint32_t code, HostCall call) {
     }
     // Another program holds the file in a way this open cannot share: access denied, as DOS
     // says in compatibility mode.
-    if (code == ErrorSharingViolation && (call == HostCall::Open || call == HostCall::Create)) {
+    if (code == ErrorSharingViolation &&
+        (call == HostCall::Open || call == HostCall::Create || call == HostCall::Replace)) {
+        return DosError::AccessDenied;
+    }
+    // The list could not take its name, and stays as it was: held by another program without
+    // sharing its deletion, as a sharing violation at an open.
+    if (call == HostCall::Replace && code >= ErrorUnableToRemoveReplaced &&
+        code <= ErrorUnableToMoveReplacement2) {
         return DosError::AccessDenied;
     }
     // The system's second word for a failed allocation; its first is DOS's own 8.
@@ -43,8 +52,8 @@ DosError DosErrorFromWin32(std::uint32_t code, HostCall call) {
                                      FirstCriticalError);
     }
     switch (code) {
-        // Names DOS cannot take at all (a wildcard, a colon inside, a name too long): the
-        // kernel's answer to such a path is "path not found".
+        // Names the system refuses (the program refuses those DOS cannot spell before the system
+        // sees them): DOS's answer to such a path is "path not found".
         case ErrorInvalidName:
         case ErrorBadPathname:
         case ErrorFilenameExcedRange:

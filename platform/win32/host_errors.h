@@ -18,6 +18,7 @@ enum class HostCall : std::uint8_t {
     Write,
     Size,
     Close,
+    Replace,  // the list taking its name at the end
 };
 
 // DosError::None for a write means "stop with a short write": a full disk is told to the

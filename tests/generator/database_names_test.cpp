@@ -13,7 +13,6 @@
 using testing_support::BoardTree;
 using testing_support::HostFileExists;
 using testing_support::IsStopLine;
-using testing_support::ListReplacedWhole;
 using testing_support::ReadHostFile;
 
 namespace {
@@ -52,7 +51,7 @@ void RunCase(const Case& c) {
     const std::string list = board.Path("bbs/text/FREEDL.TXT");
     if (c.status == 0) {
         EXPECT_EQ(ReadHostFile(list), c.expected);
-    } else if (ListReplacedWhole()) {
+    } else {
         EXPECT_FALSE(HostFileExists(list)) << "a stop left a list";
     }
 }
@@ -188,8 +187,6 @@ TEST(DatabaseNames, ZorbuCfgMustExist) {
         const auto result = board.Run();
         EXPECT_EQ(result.exitStatus, m.status);
         EXPECT_TRUE(IsStopLine(result.standardOutput, m.status)) << result.standardOutput;
-        if (ListReplacedWhole()) {
-            EXPECT_FALSE(HostFileExists(board.Path("bbs/text/FREEDL.TXT")));
-        }
+        EXPECT_FALSE(HostFileExists(board.Path("bbs/text/FREEDL.TXT")));
     }
 }

@@ -10,7 +10,6 @@
 using testing_support::BoardTree;
 using testing_support::HostFileExists;
 using testing_support::IsStopLine;
-using testing_support::ListReplacedWhole;
 using testing_support::ReadHostFile;
 
 namespace {
@@ -82,20 +81,11 @@ TEST(ExtraNames, AFullDiskStopsWith101AndLeavesNoList) {
     board.WriteStandardSysPaths();
     board.WriteFile("bbs/zorbu.cfg", "");
     std::string names;
-    std::string expected;
-    for (int i = 0; i < 40; ++i) {
-        names += "name" + std::to_string(100 + i) + ".zip\r\n";
-        expected += "NAME" + std::to_string(100 + i) + ".ZIP\r\n";
-    }
+    for (int i = 0; i < 40; ++i) names += "name" + std::to_string(100 + i) + ".zip\r\n";
     board.WriteFile("bbs/text/zorbu.txt", names);
     const auto result = board.Run(board.Environment(), "bbs", 256);
     ASSERT_TRUE(result.exited) << "a file-size limit must not kill the run";
     EXPECT_EQ(result.exitStatus, 101);
     EXPECT_TRUE(IsStopLine(result.standardOutput, 101)) << result.standardOutput;
-    const std::string list = board.Path("bbs/text/FREEDL.TXT");
-    if (ListReplacedWhole()) {
-        EXPECT_FALSE(HostFileExists(list));
-    } else {
-        EXPECT_EQ(ReadHostFile(list), expected.substr(0, 256));
-    }
+    EXPECT_FALSE(HostFileExists(board.Path("bbs/text/FREEDL.TXT")));
 }

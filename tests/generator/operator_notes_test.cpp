@@ -49,7 +49,6 @@ struct StopCase {
     // The reason on a POSIX host, with the tree's root written as {root}; the Windows host
     // gives the system's own words.
     std::string posixReason;
-    bool created;  // FREEDL.TXT exists afterwards, where it is written in place
     std::optional<long> fileSizeLimit = {};
 };
 
@@ -69,37 +68,36 @@ std::vector<StopCase> StopCases() {
              std::filesystem::rename(board.Path("bbs/text"), board.Path("bbs/txt"));
          },
          same, 3, "C:\\BBS\\TEXT\\FREEDL.TXT", "creating",
-         "{root}/bbs has no folder TEXT (C: is {root} from DOSDRIVE_C)", false},
+         "{root}/bbs has no folder TEXT (C: is {root} from DOSDRIVE_C)"},
         {"DOSDRIVE_C one level too high", [](const BoardTree&) {},
          [](const BoardTree& board, std::map<std::string, std::string>& environment) {
              environment["DOSDRIVE_C"] = board.Path("..");
          },
-         3, "C:\\BBS\\TEXT\\FREEDL.TXT", "creating", "has no folder BBS", false},
+         3, "C:\\BBS\\TEXT\\FREEDL.TXT", "creating", "has no folder BBS"},
         {"the drive of ListDir is not mapped", [](const BoardTree&) {},
          [](const BoardTree& board, std::map<std::string, std::string>& environment) {
              environment.erase("DOSDRIVE_C");
              environment["DOSDRIVE_D"] = board.Root();
          },
          3, "C:\\BBS\\TEXT\\FREEDL.TXT", "creating",
-         "drive C: is not mapped (mapped: D: is {root} from DOSDRIVE_D", false},
+         "drive C: is not mapped (mapped: D: is {root} from DOSDRIVE_D"},
         {"a read-only database",
          [](const BoardTree& board) { board.MakeReadOnly("bbs/data/games.dat"); }, same, 5,
          "C:\\BBS\\DATA\\GAMES.DAT", "opening",
-         "{root}/bbs/data/games.dat: it is read-only (no write permission bit)", true},
+         "{root}/bbs/data/games.dat: it is read-only (no write permission bit)"},
         {"a short SYSPATHS.CFG",
          [](const BoardTree& board) {
              board.WriteFile("bbs/syspaths.cfg",
                              fixtures::SysPathsRecord("C:\\BBS", "C:\\BBS\\TEXT", "C:\\BBS\\DATA")
                                  .substr(0, 212));
          },
-         same, 100, "C:\\BBS\\SYSPATHS.CFG", "reading", "it holds 212 bytes, a record is 360",
-         false},
+         same, 100, "C:\\BBS\\SYSPATHS.CFG", "reading", "it holds 212 bytes, a record is 360"},
         {"a full disk",
          [](const BoardTree& board) {
              std::vector<std::string> names(40, "abcdefgh.zip");
              board.WriteDatabase("bbs/data/games.dat", names);
          },
-         same, 101, "C:\\BBS\\TEXT\\FREEDL.TXT", "writing", std::strerror(EFBIG), true, 256},
+         same, 101, "C:\\BBS\\TEXT\\FREEDL.TXT", "writing", std::strerror(EFBIG), 256},
     };
 }
 
@@ -152,8 +150,8 @@ TEST(OperatorNotes, EachStopSaysWhyBesideTheSameStopLineAndFiles) {
         if (!WindowsTestHost()) {
             EXPECT_TRUE(Contains(reason, WithRoot(c.posixReason, board.Root()))) << reason;
         }
-        EXPECT_EQ(HostFileExists(board.Path("bbs/text/FREEDL.TXT")),
-                  c.created && !ListReplacedWhole());
+        EXPECT_FALSE(HostFileExists(board.Path("bbs/text/FREEDL.TXT")))
+            << "a stop leaves no list where there was none";
         EXPECT_EQ(
             SnapshotDifferences(before, TakeDriveSnapshot(board.Root()), {"bbs/text/FREEDL.TXT"}),
             "");

@@ -1,6 +1,6 @@
 // The DOS path parser alone: drive, current directory, separators, "." and "..", trailing dots
 // and blanks, and the names DOS cannot spell; no host call is made.
-#include "platform/posix/dos_path.h"
+#include "platform/dos_path.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +69,10 @@ TEST(DosPathParser, TheCurrentDirectoryIsTakenAsTheDiskSpellsIt) {
         << "a directory DOS cannot spell takes no relative name";
     EXPECT_EQ(Parsed(R"(\X)", {"a/b", false}), "C|X") << "from the root it does not matter";
     EXPECT_EQ(Parsed(R"(D:X)", {"", true}), "D|X");
+    EXPECT_EQ(Parsed("X", {"a\\b/c", true}), "C|a\\b|c|X")
+        << "a POSIX name may hold a backslash";
+    EXPECT_EQ(Parsed("X", {"BBS\\DATA", true, '\\'}), "C|BBS|DATA|X")
+        << "a host that separates with backslashes";
 }
 
 }  // namespace

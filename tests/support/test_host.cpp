@@ -14,8 +14,4 @@ bool WindowsTestHost() {
     return windows;
 }
 
-bool ListReplacedWhole() {
-    return !WindowsTestHost();
-}
-
 }  // namespace testing_support

@@ -1,6 +1,5 @@
 // The Windows file services on real files: opens by access, the read-only attribute, what is
-// not a disk file, a file held by another program, creating and cutting, and the numbers of
-// missing names.
+// not a disk file, a file held by another program, and the numbers of missing names.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,11 +19,12 @@ DosError TryOpen(const std::string& path, platform::Access access) {
     return error;
 }
 
+// The create's number, or the close's where the list could not take its name.
 DosError TryCreate(const std::string& path) {
     platform::Handle handle = -1;
     const DosError error = platform::CreateOrEmpty(path, handle);
-    if (error == DosError::None) platform::Close(handle);
-    return error;
+    if (error != DosError::None) return error;
+    return platform::CloseOutput(handle, true);
 }
 
 }  // namespace
@@ -56,6 +56,14 @@ TEST(HostFiles, OpensAndCreatesByWhatTheNameIs) {
          "a device with an extension"},
         {"a*.dat", DosError::PathNotFound, DosError::PathNotFound, DosError::PathNotFound,
          "a wildcard is no DOS name"},
+        {"ga:me.dat", DosError::PathNotFound, DosError::PathNotFound, DosError::PathNotFound,
+         "a ':' inside a name, never a stream of the file ga"},
+        {"plain.dat. .", DosError::None, DosError::None, DosError::None,
+         "trailing dots and blanks dropped"},
+        {"sub \\..\\plain.dat", DosError::None, DosError::None, DosError::None,
+         "'..' applied by the program"},
+        {"NUL.TXT.DAT", DosError::AccessDenied, DosError::AccessDenied, DosError::AccessDenied,
+         "a device, whatever follows its name"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.comment);
@@ -82,55 +90,6 @@ TEST(HostFiles, AFileHeldWithoutSharingGives5) {
     EXPECT_EQ(TryOpen(folder.Path("held.dat"), platform::Access::Read), DosError::None);
 }
 
-// A second create meets the first one's share mode before anything is cut, as a second run's
-// would; readers may still open the list.
-TEST(HostFiles, AFileBeingCreatedIsHeldFromASecondCreate) {
-    ScratchFolder folder;
-    platform::Handle first = -1;
-    ASSERT_EQ(platform::CreateOrEmpty(folder.Path("FREEDL.TXT"), first), DosError::None);
-    std::size_t written = 0;
-    ASSERT_EQ(platform::WriteBytes(first, "FIRST.ZIP\r\n", 11, written), DosError::None);
-    EXPECT_EQ(TryCreate(folder.Path("FREEDL.TXT")), DosError::AccessDenied);
-    const HANDLE reader = CreateFileA(folder.Path("FREEDL.TXT").c_str(), GENERIC_READ,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
-    EXPECT_NE(reader, INVALID_HANDLE_VALUE) << "a reader is kept out";
-    if (reader != INVALID_HANDLE_VALUE) CloseHandle(reader);
-    EXPECT_EQ(platform::Close(first), DosError::None);
-    EXPECT_EQ(folder.ReadFile("FREEDL.TXT"), "FIRST.ZIP\r\n");
-    EXPECT_EQ(TryCreate(folder.Path("FREEDL.TXT")), DosError::None) << "held no longer";
-}
-
-TEST(HostFiles, CreateCutsAnExistingFileAndKeepsItsSpelling) {
-    ScratchFolder folder;
-    folder.WriteFile("freedl.txt", "OLD.ZIP\r\n");
-    platform::Handle handle = -1;
-    ASSERT_EQ(platform::CreateOrEmpty(folder.Path("FREEDL.TXT"), handle), DosError::None);
-    std::uint64_t size = 99;
-    EXPECT_EQ(platform::MeasureFile(handle, size), DosError::None);
-    EXPECT_EQ(size, 0u);
-    std::size_t written = 0;
-    EXPECT_EQ(platform::WriteBytes(handle, "NEW.ZIP\r\n", 9, written), DosError::None);
-    EXPECT_EQ(written, 9u);
-    EXPECT_EQ(platform::Close(handle), DosError::None);
-
-    WIN32_FIND_DATAA entry{};
-    const HANDLE search = FindFirstFileA(folder.Path("*.txt").c_str(), &entry);
-    ASSERT_NE(search, INVALID_HANDLE_VALUE);
-    EXPECT_STREQ(entry.cFileName, "freedl.txt");
-    FindClose(search);
-
-    ASSERT_EQ(platform::OpenExisting(folder.Path("freedl.txt"), platform::Access::Read, handle),
-              DosError::None);
-    char bytes[32] = {};
-    std::size_t got = 0;
-    EXPECT_EQ(platform::ReadBytes(handle, bytes, sizeof bytes, got), DosError::None);
-    EXPECT_EQ(std::string(bytes, got), "NEW.ZIP\r\n");
-    EXPECT_EQ(platform::ReadBytes(handle, bytes, sizeof bytes, got), DosError::None);
-    EXPECT_EQ(got, 0u) << "the end of the file is no error";
-    EXPECT_EQ(platform::Close(handle), DosError::None);
-}
-
 TEST(HostFiles, AttributesAreTheSystemsOwn) {
     ScratchFolder folder;
     folder.WriteFile("plain.dat", "x");
@@ -152,4 +111,32 @@ TEST(HostFiles, AttributesAreTheSystemsOwn) {
               DosError::FileNotFound);
     EXPECT_EQ(platform::LookUpAttributes(folder.Path("nowhere\\x.dat"), attributes),
               DosError::PathNotFound);
+}
+
+// Six nested folders of 50 characters: a path past 300 is created, written and read, as the
+// system's long form takes any length.
+TEST(HostFiles, APathPast300CharactersIsCreatedWrittenAndRead) {
+    ScratchFolder folder;
+    std::string path = folder.Path();
+    for (const char letter : std::string("ABCDEF")) {
+        path += "\\" + std::string(50, letter);
+        const std::wstring wide = L"\\\\?\\" + std::wstring(path.begin(), path.end());
+        ASSERT_TRUE(CreateDirectoryW(wide.c_str(), nullptr));
+    }
+    path += "\\FREEDL.TXT";
+    ASSERT_GT(path.size(), 300u);
+    platform::Handle handle = -1;
+    ASSERT_EQ(platform::CreateOrEmpty(path, handle), DosError::None);
+    std::size_t written = 0;
+    EXPECT_EQ(platform::WriteBytes(handle, "DEEP.ZIP\r\n", 10, written), DosError::None);
+    EXPECT_EQ(platform::CloseOutput(handle, true), DosError::None);
+    std::uint8_t attributes = 0xFF;
+    EXPECT_EQ(platform::LookUpAttributes(path, attributes), DosError::None);
+    EXPECT_EQ(attributes & platform::AttrDirectory, 0);
+    ASSERT_EQ(platform::OpenExisting(path, platform::Access::Read, handle), DosError::None);
+    char bytes[32] = {};
+    std::size_t got = 0;
+    EXPECT_EQ(platform::ReadBytes(handle, bytes, sizeof bytes, got), DosError::None);
+    EXPECT_EQ(std::string(bytes, got), "DEEP.ZIP\r\n");
+    EXPECT_EQ(platform::Close(handle), DosError::None);
 }

@@ -1,6 +1,7 @@
 // A fresh folder on the Windows side for one test, in the system's temporary folder.
 #include "tests/platform/win32/scratch_folder.h"
 
+#include <algorithm>
 #include <atomic>
 #include <stdexcept>
 
@@ -12,24 +13,25 @@ namespace {
 
 std::atomic<int> folderCount{0};
 
-void RemoveTree(const std::string& path) {
-    WIN32_FIND_DATAA entry{};
-    const HANDLE search = FindFirstFileA((path + "\\*").c_str(), &entry);
+// In the system's long form, so folders deeper than 260 characters go too.
+void RemoveTree(const std::wstring& path) {
+    WIN32_FIND_DATAW entry{};
+    const HANDLE search = FindFirstFileW((path + L"\\*").c_str(), &entry);
     if (search != INVALID_HANDLE_VALUE) {
         do {
-            const std::string name = entry.cFileName;
-            if (name == "." || name == "..") continue;
-            const std::string child = path + "\\" + name;
-            SetFileAttributesA(child.c_str(), FILE_ATTRIBUTE_NORMAL);
+            const std::wstring name = entry.cFileName;
+            if (name == L"." || name == L"..") continue;
+            const std::wstring child = path + L"\\" + name;
+            SetFileAttributesW(child.c_str(), FILE_ATTRIBUTE_NORMAL);
             if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
                 RemoveTree(child);
             } else {
-                DeleteFileA(child.c_str());
+                DeleteFileW(child.c_str());
             }
-        } while (FindNextFileA(search, &entry));
+        } while (FindNextFileW(search, &entry));
         FindClose(search);
     }
-    RemoveDirectoryA(path.c_str());
+    RemoveDirectoryW(path.c_str());
 }
 
 }  // namespace
@@ -49,7 +51,7 @@ ScratchFolder::ScratchFolder() {
 }
 
 ScratchFolder::~ScratchFolder() {
-    RemoveTree(path_);
+    RemoveTree(L"\\\\?\\" + std::wstring(path_.begin(), path_.end()));
 }
 
 void ScratchFolder::WriteFile(std::string_view relative, std::string_view bytes) const {
@@ -80,6 +82,20 @@ void ScratchFolder::MakeFolder(std::string_view relative) const {
 
 void ScratchFolder::MakeReadOnly(std::string_view relative) const {
     SetFileAttributesA(Path(relative).c_str(), FILE_ATTRIBUTE_READONLY);
+}
+
+std::vector<std::string> ScratchFolder::Names(std::string_view relative) const {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA entry{};
+    const HANDLE search = FindFirstFileA((Path(relative) + "\\*").c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        const std::string name = entry.cFileName;
+        if (name != "." && name != "..") names.push_back(name);
+    } while (FindNextFileA(search, &entry));
+    FindClose(search);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 }  // namespace win32_testing

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace win32_testing {
 
@@ -25,6 +26,8 @@ class ScratchFolder {
     void MakeFolder(std::string_view relative) const;
     // Sets the system's read-only attribute.
     void MakeReadOnly(std::string_view relative) const;
+    // The names the folder holds, sorted, without "." and "..".
+    std::vector<std::string> Names(std::string_view relative = ".") const;
 
   private:
     std::string path_;

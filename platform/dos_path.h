@@ -1,4 +1,4 @@
-// DOS path text as this host reads it: the drive and the absolute components, with "." and
+// DOS path text as every host reads it: the drive and the absolute components, with "." and
 // ".." applied and the names DOS cannot spell marked. Pure: the drives' state comes in.
 #pragma once
 
@@ -10,10 +10,12 @@
 namespace platform {
 
 // What a path on a drive starts from when it is relative: the current directory, host form
-// ("bbs/data", empty at the root), and whether its DOS form fits 255 characters.
+// ("bbs/data", empty at the root), and whether its DOS form fits 255 characters. The host's
+// separator alone splits it: a host name may hold any other byte.
 struct CurrentDirectory {
     std::string_view hostForm;
     bool fitsDos = true;
+    char hostSeparator = '/';
 };
 
 struct DosPath {
@@ -44,5 +46,8 @@ void ParseDosPath(std::string_view text, std::uint8_t currentDrive, const Curren
 
 // The drive a path names: its letter, or the current drive.
 std::uint8_t DriveOfDosPath(std::string_view text, std::uint8_t currentDrive);
+
+// Whether a path is relative to its drive's current directory: no separator after the drive.
+bool IsRelativeDosPath(std::string_view text);
 
 }  // namespace platform

@@ -1,6 +1,6 @@
-// DOS path text as this host reads it: separators, drive, the current directory in front,
+// DOS path text as every host reads it: separators, drive, the current directory in front,
 // "." and "..", trailing dots and blanks, and the bytes no DOS name may hold.
-#include "platform/posix/dos_path.h"
+#include "platform/dos_path.h"
 
 #include "common/ascii_case.h"
 
@@ -49,9 +49,9 @@ void Add(DosPath& path, std::string_view component) {
 }
 
 // A host name keeps its spelling: the current directory is what the disk holds.
-void AddHostComponents(DosPath& path, std::string_view text) {
+void AddHostComponents(DosPath& path, std::string_view text, char separator) {
     while (!text.empty()) {
-        const std::size_t slash = text.find('/');
+        const std::size_t slash = text.find(separator);
         const std::string_view component = text.substr(0, slash);
         if (!component.empty()) Add(path, component);
         if (slash == std::string_view::npos) break;
@@ -79,6 +79,12 @@ std::uint8_t DriveOfDosPath(std::string_view text, std::uint8_t currentDrive) {
     return HasDrive(text) ? static_cast<std::uint8_t>(UpperCaseByte(text[0]) - 'A') : currentDrive;
 }
 
+bool IsRelativeDosPath(std::string_view text) {
+    text = text.substr(0, text.find('\0'));
+    if (HasDrive(text)) text.remove_prefix(2);
+    return text.empty() || !IsSeparator(text.front());
+}
+
 void ParseDosPath(std::string_view text, std::uint8_t currentDrive, const CurrentDirectory& current,
                   DosPath& path) {
     path.names.clear();
@@ -93,14 +99,14 @@ void ParseDosPath(std::string_view text, std::uint8_t currentDrive, const Curren
             return;
         }
     }
-    if (text.empty() || !IsSeparator(text.front())) {
+    if (IsRelativeDosPath(text)) {
         // The file found must be the file opened: a directory DOS cannot spell is not one a
         // relative name can be resolved against, as ExpandPath could not put it in front.
         if (!current.fitsDos) {
             path.verdict = DosPath::Verdict::DirectoryTooDeep;
             return;
         }
-        AddHostComponents(path, current.hostForm);
+        AddHostComponents(path, current.hostForm, current.hostSeparator);
     }
     while (!text.empty()) {
         std::size_t end = 0;
