@@ -130,3 +130,9 @@ void CheckDatabasePassedOver(const ShortText& line, const ShortText& dosPath) {
 void CheckDatabaseFound() {
     if (check.checking) ++check.databasesFound;
 }
+
+void CheckListCreated() {
+    if (!check.checking) return;
+    const std::string_view plan = platform::OutputPlan();
+    if (!plan.empty()) Report("FREEDL.TXT would be " + std::string(plan));
+}

@@ -19,3 +19,5 @@ void CheckLineRead(const TextFile& file);
 // A ZORBU.CFG line names a database that is not found: a run passes it over.
 void CheckDatabasePassedOver(const ShortText& line, const ShortText& dosPath);
 void CheckDatabaseFound();
+// FREEDL.TXT would be created: whether it would be replaced whole or written in place, and why.
+void CheckListCreated();

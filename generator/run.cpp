@@ -6,6 +6,7 @@
 #include "console/colour_writer.h"
 #include "console/text_screen.h"
 #include "fileio/check_io.h"
+#include "generator/check_report.h"
 #include "generator/database_names.h"
 #include "generator/extra_names.h"
 #include "generator/run_state.h"
@@ -24,6 +25,7 @@ void CreateFreeDl() {
     // Used as it stands: not searched, not expanded, not upper-cased.
     CreateTextOutput(Generator.FreeDlFile, ListDir() + "\\FREEDL.TXT");
     CheckIo();
+    CheckListCreated();
 }
 
 void CloseFiles() {

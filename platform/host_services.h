@@ -90,6 +90,10 @@ DosError CloseOutput(Handle handle, bool publish);
 // a run that only checks. Opens and reads are as always.
 void CreateAndWriteNothing();
 
+// How the file CreateOrEmpty last gave is written, in words for a check's report: replaced
+// whole at CloseOutput, or in place and why; empty where the host does not say.
+std::string_view OutputPlan();
+
 // Reads up to count bytes; got is 0 at the end of the file, which is no error.
 DosError ReadBytes(Handle handle, void* buffer, std::size_t count, std::size_t& got);
 

@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "platform/host_services.h"
+#include "platform/posix/replaced_file.h"
 #include "platform/posix/terminal.h"
 
 namespace posix {
@@ -45,6 +46,7 @@ void OnInterrupt(int) {
 // A fault returns to the faulting instruction, which meets the default action the same way.
 void OnTermination(int signal) {
     const int savedErrno = errno;
+    DropPendingName();
     RestoreTerminal();
     raise(signal);
     errno = savedErrno;

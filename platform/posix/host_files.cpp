@@ -2,12 +2,13 @@
 // DOS paths name, with DOS's rules for read-only files and for what is not a plain file.
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "platform/host_services.h"
@@ -17,6 +18,7 @@
 #include "platform/posix/lookup_notes.h"
 #include "platform/posix/path_resolver.h"
 #include "platform/posix/posix_calls.h"
+#include "platform/posix/replaced_file.h"
 
 namespace platform {
 
@@ -212,47 +214,65 @@ int OpenPlainFile(int flags, bool followLink, bool writable, bool& refused) {
     return fd;
 }
 
-// FREEDL.TXT is held by the run writing it, from before anything is cut to the end of the run,
-// so a second run stops with 5 instead of emptying it or mixing its blocks in: asked for
-// without waiting, never retried. A file system that keeps no locks leaves it unheld. A check
-// only asks whether it could be held, with a shared hold given back at once, so a run started
-// meanwhile is not turned away by it.
-DosError HoldForWriting(int fd) {
-    const int operation = createNothing ? LOCK_SH | LOCK_NB : LOCK_EX | LOCK_NB;
-    if (posix::RestartInterrupted([&] { return flock(fd, operation); }) != 0) {
-        switch (errno) {
-            case ENOLCK:
-            case EOPNOTSUPP:
-#if ENOTSUP != EOPNOTSUPP
-            case ENOTSUP:
+// A list written in place is held by its run from before anything is cut to the end of the
+// run, so that a second run stops with 5 instead of emptying it or mixing its blocks in: an
+// exclusive lock of the open file over the whole file, asked for without waiting, which
+// another program can ask about without taking it. A check only asks, so it never turns a
+// run away. A file system that keeps no locks leaves the list unheld.
+#if defined(F_OFD_SETLK)
+constexpr int TakeLock = F_OFD_SETLK;
+constexpr int AskLock = F_OFD_GETLK;
+#else
+constexpr int TakeLock = F_SETLK;
+constexpr int AskLock = F_GETLK;
 #endif
-            case ENOSYS:
-            case EINVAL:
-                return DosError::None;
-            default:
-                // Held by another run: EWOULDBLOCK.
-                return CloseAfterFailure(
-                    fd, RefusedBecause("another run holds it while writing its list"));
-        }
-    }
-    if (createNothing) flock(fd, LOCK_UN);
-    return DosError::None;
+
+struct flock WholeFileLock() {
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    return lock;
 }
 
-DosError FinishNewFile(int fd, Handle& handle) {
-    // Another run may have found the file in the moment since it was made, and hold it.
-    const DosError held = HoldForWriting(fd);
-    if (held != DosError::None) return held;
-    struct stat status {};
-    if (posix::SystemFstat(fd, &status) != 0) {
-        return CloseAfterFailure(fd, Refused(errno, HostCall::Create));
+bool KeepsNoLocks(int error) {
+    switch (error) {
+        case ENOLCK:
+        case EOPNOTSUPP:
+#if ENOTSUP != EOPNOTSUPP
+        case ENOTSUP:
+#endif
+        case ENOSYS:
+        case EINVAL:
+            return true;
+        default:
+            return false;
     }
-    // DOS makes the file with no attribute set, so its owner may write it whatever the umask;
-    // group and others keep what the umask gives, as with every other program on the host.
-    if ((status.st_mode & S_IWUSR) == 0 && fchmod(fd, (status.st_mode & 07777) | S_IWUSR) != 0) {
-        // A host that keeps no modes refuses; the file is made and open for writing all the same.
+}
+
+// A lock of another's: a lock of an open file tells no process; one of a process does.
+DosError RefusedAsHeld(const struct flock& holder) {
+    if (holder.l_pid > 0) {
+        return RefusedBecause("process " + std::to_string(holder.l_pid) +
+                              " holds a lock on it, and it is written in place");
     }
-    handle = fd;
+    return RefusedBecause(
+        "another run writing it in place, or a program reading it, holds a lock on it");
+}
+
+// Closes the file when it is held by another.
+DosError HoldInPlace(int fd) {
+    struct flock lock = WholeFileLock();
+    if (fcntl(fd, createNothing ? AskLock : TakeLock, &lock) != 0) {
+        const int error = errno;
+        if (KeepsNoLocks(error)) return DosError::None;
+        if (error != EAGAIN && error != EACCES) {
+            return CloseAfterFailure(fd, Refused(error, HostCall::Create));
+        }
+        struct flock holder = WholeFileLock();
+        if (fcntl(fd, AskLock, &holder) != 0) holder.l_pid = 0;
+        return CloseAfterFailure(fd, RefusedAsHeld(holder));
+    }
+    if (createNothing && lock.l_type != F_UNLCK) return CloseAfterFailure(fd, RefusedAsHeld(lock));
     return DosError::None;
 }
 
@@ -268,21 +288,6 @@ int EntryFolder(std::string& scratch, const char*& name) {
     if (slash == std::string::npos) scratch[0] = '.';
     name = scratch.c_str();
     return AT_FDCWD;
-}
-
-// A check in place of making a new file: its folder must take one. The handle is the folder,
-// opened, so it closes like any other.
-DosError CheckNewFile(Handle& handle) {
-    std::string scratch;
-    const char* name = nullptr;
-    const int at = EntryFolder(scratch, name);
-    if (faccessat(at, name, W_OK | X_OK, AT_EACCESS) != 0) {
-        return Refused(errno, HostCall::Create);
-    }
-    const int fd = OpenRestarting(at, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return Refused(errno, HostCall::Create);
-    handle = fd;
-    return DosError::None;
 }
 
 // Whether a user other than the one running the program may write the folder: its owner is
@@ -314,23 +319,223 @@ DosError RefusePlantedHardLink(int fd) {
     return RefusedBecause(reason);
 }
 
-// The existing file is open and known to be a plain, writable file, not a link.
-DosError FinishExistingFile(int fd, Handle& handle) {
-    const DosError linked = RefusePlantedHardLink(fd);
-    if (linked != DosError::None) return CloseAfterFailure(fd, linked);
-    const DosError held = HoldForWriting(fd);
-    if (held != DosError::None) return held;
-    if (createNothing) {
-        handle = fd;  // open for writing, as a run would have it, and left whole
-        return DosError::None;
+#if defined(O_PATH)
+constexpr int FolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+#else
+constexpr int FolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#endif
+
+// The folder of the entry last resolved, on a handle of the output's own (the resolver may
+// give its handles up), and the entry's name in it. -1 with errno.
+int OpenOutputFolder(const char*& name) {
+    if (entry.folder != AT_FDCWD) {
+        name = entry.name;
+        return fcntl(entry.folder, F_DUPFD_CLOEXEC, 0);
     }
-    if (posix::RestartInterrupted([&] { return ftruncate(fd, 0); }) != 0) {
-        return CloseAfterFailure(fd, Refused(errno, HostCall::Create));
-    }
-    handle = fd;
-    return DosError::None;
+    const char* slash = std::strrchr(entry.name, '/');
+    name = slash == nullptr ? entry.name : slash + 1;
+    std::string scratch;
+    const char* folderName = nullptr;
+    const int at = EntryFolder(scratch, folderName);
+    return OpenRestarting(at, folderName, FolderFlags);
 }
 
+// How the list the create gave is written, for a check's report.
+constexpr const char* ReplacedWhole =
+    "replaced whole: written to a new file of its folder, which takes its name at the end";
+const char* outputPlan = "";
+
+// The host path of the list being written, for the operator, and of its folder, where it is
+// put in place at its close; their capacity is kept.
+std::string listPath;
+std::string listFolder;
+
+// One try of the create: again when the file changed under it or handles were given up.
+struct Attempt {
+    bool again = false;
+    DosError error = DosError::None;
+};
+
+Attempt Done(DosError error) {
+    return Attempt{false, error};
+}
+
+constexpr Attempt Again{true, DosError::None};
+
+// The kept folder handles go before the create fails for want of one.
+Attempt FailedCall(int error) {
+    if (OutOfHandles(error) && GiveUpHeldHandles()) return Again;
+    return Done(Refused(error, HostCall::Create));
+}
+
+Attempt Opened(int fd, const char* plan, Handle& handle) {
+    handle = fd;
+    outputPlan = plan;
+    return Done(DosError::None);
+}
+
+// Where a replace would change more of the list than its bytes, it is written in place.
+const char* InPlaceReason(int fd, const struct stat& status, int folder) {
+    if (status.st_nlink > 1) {
+        return "written in place: it has other hard links, which a new file would part from it";
+    }
+    if (fgetxattr(fd, "system.posix_acl_access", nullptr, 0) >= 0) {
+        return "written in place: it carries an access ACL, which a new file would not have";
+    }
+    // A file mounted over the list's name (a bind mount) is not replaced by a rename.
+    struct statx file {};
+    struct statx at {};
+    if (statx(fd, "", AT_EMPTY_PATH, STATX_MNT_ID, &file) == 0 &&
+                statx(folder, "", AT_EMPTY_PATH, STATX_MNT_ID, &at) == 0 &&
+                (file.stx_mask & at.stx_mask & STATX_MNT_ID) != 0
+            ? file.stx_mnt_id != at.stx_mnt_id
+            : file.stx_dev_major != at.stx_dev_major || file.stx_dev_minor != at.stx_dev_minor) {
+        return "written in place: it is a mount point of its own, which a rename cannot replace";
+    }
+    return nullptr;
+}
+
+constexpr const char* FolderTakesNoFile =
+    "written in place: its folder takes no new file from the user running the program";
+constexpr const char* OwnerNotGiven =
+    "written in place: a new file could not be given its owner and group";
+
+// The list is cut only once it is held.
+Attempt WriteInPlace(int fd, const char* plan, Handle& handle) {
+    const DosError held = HoldInPlace(fd);
+    if (held != DosError::None) return Done(held);
+    if (!createNothing && posix::RestartInterrupted([&] { return ftruncate(fd, 0); }) != 0) {
+        return Done(CloseAfterFailure(fd, Refused(errno, HostCall::Create)));
+    }
+    return Opened(fd, plan, handle);
+}
+
+Attempt CreateNewList(Handle& handle) {
+    const char* name = nullptr;
+    const int folder = OpenOutputFolder(name);
+    if (folder < 0) return FailedCall(errno);
+    int fd = -1;
+    const posix::Replacement made = posix::MakeReplacement(folder, listFolder, name, nullptr, fd);
+    const int error = errno;
+    posix::SystemClose(folder);
+    if (made == posix::Replacement::Made) return Opened(fd, ReplacedWhole, handle);
+    return FailedCall(error);
+}
+
+// The existing list is open for writing and known to be a plain file, not a link.
+Attempt ReplaceExistingList(int fd, Handle& handle) {
+    const DosError linked = RefusePlantedHardLink(fd);
+    if (linked != DosError::None) return Done(CloseAfterFailure(fd, linked));
+    struct stat status {};
+    if (StatusRestarting(fd, status) != 0) {
+        return Done(CloseAfterFailure(fd, Refused(errno, HostCall::Create)));
+    }
+    const char* name = nullptr;
+    const int folder = OpenOutputFolder(name);
+    if (folder < 0) {
+        const int error = errno;
+        posix::SystemClose(fd);
+        return FailedCall(error);
+    }
+    const char* reason = InPlaceReason(fd, status, folder);
+    if (reason != nullptr) {
+        posix::SystemClose(folder);
+        return WriteInPlace(fd, reason, handle);
+    }
+    int made = -1;
+    const posix::Replacement replacement =
+        posix::MakeReplacement(folder, listFolder, name, &status, made);
+    const int error = errno;
+    posix::SystemClose(folder);
+    switch (replacement) {
+        case posix::Replacement::Made:
+            posix::SystemClose(fd);
+            return Opened(made, ReplacedWhole, handle);
+        case posix::Replacement::FolderRefuses:
+            return WriteInPlace(fd, FolderTakesNoFile, handle);
+        case posix::Replacement::OwnerNotKept:
+            return WriteInPlace(fd, OwnerNotGiven, handle);
+        case posix::Replacement::Failed:
+            break;
+    }
+    posix::SystemClose(fd);
+    return FailedCall(error);
+}
+
+Attempt OpenExistingList(Handle& handle) {
+    // The file is cut or replaced only once it is open and still a plain, writable file.
+    bool refused = false;
+    const int fd = OpenPlainFile(O_WRONLY, false, true, refused);
+    if (refused) return Done(RefusedKind(refusedMode));
+    if (fd >= 0) return ReplaceExistingList(fd, handle);
+    if (errno == ENOENT) return Again;
+    return FailedCall(errno);
+}
+
+// ---- A check's stand-ins: every refusal the create would make, nothing made, cut or written,
+// and no open that writes (an overlay copies a file up at an open for writing).
+
+bool InGroups(gid_t group) {
+    if (group == getegid()) return true;
+    gid_t groups[256];
+    const int count = getgroups(256, groups);
+    for (int i = 0; i < count; ++i) {
+        if (groups[i] == group) return true;
+    }
+    return false;
+}
+
+// Whether a new file of this user could have the old one's owner and group.
+bool OwnerCanBeGiven(const struct stat& status) {
+    return geteuid() == 0 || (status.st_uid == geteuid() && InGroups(status.st_gid));
+}
+
+Attempt CheckNewList(Handle& handle) {
+    const char* name = nullptr;
+    const int folder = OpenOutputFolder(name);
+    if (folder < 0) return FailedCall(errno);
+    if (faccessat(folder, ".", W_OK | X_OK, AT_EACCESS) != 0) {
+        const int error = errno;
+        posix::SystemClose(folder);
+        return Done(Refused(error, HostCall::Create));
+    }
+    // An open of the folder stands for the new file made in it.
+    const int fd = OpenRestarting(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int error = errno;
+    posix::SystemClose(folder);
+    if (fd < 0) return FailedCall(error);
+    return Opened(fd, ReplacedWhole, handle);
+}
+
+Attempt CheckExistingList(Handle& handle) {
+    if (faccessat(entry.folder, entry.name, W_OK, AT_EACCESS) != 0) return FailedCall(errno);
+    bool refused = false;
+    const int fd = OpenPlainFile(O_RDONLY, false, true, refused);
+    if (refused) return Done(RefusedKind(refusedMode));
+    if (fd < 0) return errno == ENOENT ? Again : FailedCall(errno);
+    const DosError linked = RefusePlantedHardLink(fd);
+    if (linked != DosError::None) return Done(CloseAfterFailure(fd, linked));
+    struct stat status {};
+    if (StatusRestarting(fd, status) != 0) {
+        return Done(CloseAfterFailure(fd, Refused(errno, HostCall::Create)));
+    }
+    const char* name = nullptr;
+    const int folder = OpenOutputFolder(name);
+    if (folder < 0) {
+        const int error = errno;
+        posix::SystemClose(fd);
+        return FailedCall(error);
+    }
+    const char* reason = InPlaceReason(fd, status, folder);
+    if (reason == nullptr && faccessat(folder, ".", W_OK | X_OK, AT_EACCESS) != 0) {
+        reason = FolderTakesNoFile;
+    }
+    if (reason == nullptr && !OwnerCanBeGiven(status)) reason = OwnerNotGiven;
+    posix::SystemClose(folder);
+    // The list's own handle stands for the new file a run would make.
+    if (reason == nullptr) return Opened(fd, ReplacedWhole, handle);
+    return WriteInPlace(fd, reason, handle);
+}
 }  // namespace
 
 DosError LookUpAttributes(std::string_view dosPath, std::uint8_t& attributes) {
@@ -406,36 +611,31 @@ DosError OpenExisting(std::string_view dosPath, Access access, Handle& handle) {
 
 DosError CreateOrEmpty(std::string_view dosPath, Handle& handle) {
     handle = -1;
+    outputPlan = "";
     for (int attempt = 0; attempt < CreateAttempts; ++attempt) {
         const DosError error = Resolve(dosPath, LastLink::Keep);
         if (error != DosError::None) return error;
+        ResolvedHostPath(listPath);
+        const std::size_t slash = listPath.rfind('/');
+        listFolder.assign(listPath, 0, slash == 0 || slash == std::string::npos ? 1 : slash);
+        Attempt made;
         if (!entry.exists) {
-            if (createNothing) return CheckNewFile(handle);
-            // O_EXCL: the file made here is a new one, never one a link points at.
-            const int fd = OpenRestarting(entry.folder, entry.name,
-                                          O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
-            if (fd >= 0) return FinishNewFile(fd, handle);
-            if (errno == EEXIST) continue;
-            if (OutOfHandles(errno) && GiveUpHeldHandles()) continue;
-            return Refused(errno, HostCall::Create);
-        }
-        // Never through a link, so a link planted in a shared folder cannot aim the output
-        // elsewhere; never over a directory, device, FIFO or socket, nor a read-only file.
-        if (!S_ISREG(entry.status.st_mode) || IsReadOnly(entry.status)) {
+            made = createNothing ? CheckNewList(handle) : CreateNewList(handle);
+        } else if (!S_ISREG(entry.status.st_mode) || IsReadOnly(entry.status)) {
+            // Never through a link, so a link planted in a shared folder cannot aim the output
+            // elsewhere; never over a directory, device, FIFO or socket, nor a read-only file.
             return RefusedKind(entry.status.st_mode);
+        } else {
+            made = createNothing ? CheckExistingList(handle) : OpenExistingList(handle);
         }
-        // The file is cut only once it is open and still a plain, writable file.
-        bool refused = false;
-        const int fd = OpenPlainFile(O_WRONLY, false, true, refused);
-        if (refused) return RefusedKind(refusedMode);
-        if (fd >= 0) return FinishExistingFile(fd, handle);
-        if (errno == ENOENT) continue;
-        if (OutOfHandles(errno) && GiveUpHeldHandles()) continue;
-        return Refused(errno, HostCall::Create);
+        if (!made.again) return made.error;
     }
     return RefusedBecause("it kept being made and removed by another program");
 }
 
+std::string_view OutputPlan() {
+    return outputPlan;
+}
 void CreateAndWriteNothing() {
     createNothing = true;
 }
@@ -488,8 +688,25 @@ DosError Close(Handle handle) {
     return RefusedOnHandle(errno, HostCall::Close);
 }
 
-DosError CloseOutput(Handle handle, bool /*publish*/) {
-    return Close(handle);
+DosError CloseOutput(Handle handle, bool publish) {
+    if (!posix::IsReplacement(handle)) return Close(handle);
+    if (!publish) {
+        posix::DropReplacement(handle);
+        return DosError::None;
+    }
+    // The list takes its place in the folder at the path it was made in.
+    int folder = -1;
+    do {
+        folder = OpenRestarting(AT_FDCWD, listFolder.c_str(), FolderFlags);
+    } while (folder < 0 && OutOfHandles(errno) && GiveUpHeldHandles());
+    const int published = folder < 0 ? -1 : posix::PublishReplacement(handle, folder);
+    const int error = errno;
+    if (folder >= 0) posix::SystemClose(folder);
+    if (folder < 0) posix::DropReplacement(handle);
+    if (published == 0) return DosError::None;
+    // The old list, or none, stays as it was.
+    notes::NoteRefusal(listPath, HostReason(error));
+    return DosErrorFromErrno(error, HostCall::Close);
 }
 
 }  // namespace platform

@@ -21,6 +21,18 @@ int SystemOpenAt(int at, const char* path, int flags, mode_t mode) {
     return openat(at, path, flags, mode);
 }
 
+int SystemOpenUnnamed(int folder, const char* /*forName*/, int flags, mode_t mode) {
+#if defined(O_TMPFILE)
+    return openat(folder, ".", O_TMPFILE | flags, mode);
+#else
+    (void)folder;
+    (void)flags;
+    (void)mode;
+    errno = EOPNOTSUPP;
+    return -1;
+#endif
+}
+
 ssize_t SystemRead(int fd, void* buffer, std::size_t count) {
     return read(fd, buffer, count);
 }

@@ -14,6 +14,9 @@ namespace posix {
 // Each returns what the system call returns and leaves errno as it does; none retries.
 int SystemOpen(const char* path, int flags, mode_t mode);
 int SystemOpenAt(int at, const char* path, int flags, mode_t mode);
+// A new file in the folder that has no name yet (O_TMPFILE), to take forName's place once it
+// is whole; -1 with EOPNOTSUPP where the host makes none. forName tells a test build the file.
+int SystemOpenUnnamed(int folder, const char* forName, int flags, mode_t mode);
 ssize_t SystemRead(int fd, void* buffer, std::size_t count);
 ssize_t SystemWrite(int fd, const void* buffer, std::size_t count);
 int SystemClose(int fd);

@@ -8,6 +8,7 @@
 
 #include "platform/host_services.h"
 #include "platform/posix/interrupted_calls.h"
+#include "platform/posix/replaced_file.h"
 
 namespace platform {
 
@@ -57,6 +58,8 @@ void WriteStandardError(std::string_view bytes) {
 }
 
 void EndProcess(std::uint8_t status) {
+    // A list not yet put in place leaves no name behind (an unnamed one goes with the process).
+    posix::DropPendingName();
     CloseDisplay();
     _exit(status);  // no stdio flush: the program writes nothing through stdio
 }

@@ -136,6 +136,10 @@ void CreateAndWriteNothing() {
     createNothing = true;
 }
 
+std::string_view OutputPlan() {
+    return {};
+}
+
 DosError LookUpAttributes(std::string_view dosPath, std::uint8_t& attributes) {
     attributes = 0;
     const std::string path = SystemPath(dosPath);

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "fileio/check_io.h"
+#include "platform/host_services.h"
 #include "tests/fileio/drive_c.h"
 
+using testing_support::HostFileExists;
 using testing_support::ReadHostFile;
 
 namespace {
@@ -95,7 +97,11 @@ TEST(WriteLine, HandsOverWholeBlocksUntilTheClose) {
     CreateTextOutput(file, "C:\\TEXT\\BLOCKS.TXT");
     ASSERT_EQ(IoStatus, DosError::None);
     for (int i = 0; i < 60; ++i) WriteLine(file, "ABCDEFGHIJK");
-    EXPECT_EQ(ReadHostFile(DriveC().Path("text/BLOCKS.TXT")).size(), 768u);
+    std::uint64_t handedOver = 0;
+    EXPECT_EQ(platform::MeasureFile(file.handle, handedOver), DosError::None);
+    EXPECT_EQ(handedOver, 768u);
+    EXPECT_FALSE(HostFileExists(DriveC().Path("text/BLOCKS.TXT"))) << "the file has its name "
+                                                                      "only once it is whole";
     CloseText(file);
     EXPECT_EQ(IoStatus, DosError::None);
     EXPECT_EQ(ReadHostFile(DriveC().Path("text/BLOCKS.TXT")).size(), 780u);
@@ -167,7 +173,9 @@ TEST(TextFile, OperationsInTheWrongModeFail) {
     IoStatus = DosError::None;
 }
 
-TEST(WriteLine, AFullDiskIs101AndKeepsTheBytesTheHostWrote) {
+TEST(WriteLine, AFullDiskIs101AndLeavesTheOldFileAsItWas) {
+    const std::string old = Letters(700);
+    DriveC().WriteFile("text/FULL.TXT", old);
     const auto fillPast300Bytes = [] {
         rlimit limit{};
         limit.rlim_cur = limit.rlim_max = 300;
@@ -181,5 +189,5 @@ TEST(WriteLine, AFullDiskIs101AndKeepsTheBytesTheHostWrote) {
         }
     };
     EXPECT_EXIT(fillPast300Bytes(), testing::ExitedWithCode(101), "");
-    EXPECT_EQ(ReadHostFile(DriveC().Path("text/FULL.TXT")).size(), 300u);
+    EXPECT_TRUE(ReadHostFile(DriveC().Path("text/FULL.TXT")) == old);
 }

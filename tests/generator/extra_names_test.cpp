@@ -5,9 +5,12 @@
 #include <string>
 
 #include "tests/support/board_tree.h"
+#include "tests/support/test_host.h"
 
 using testing_support::BoardTree;
+using testing_support::HostFileExists;
 using testing_support::IsStopLine;
+using testing_support::ListReplacedWhole;
 using testing_support::ReadHostFile;
 
 namespace {
@@ -74,7 +77,7 @@ TEST(ExtraNames, TheCurrentDirectoryComesBeforeListDir) {
     EXPECT_EQ(ReadHostFile(board.Path("bbs/text/FREEDL.TXT")), "HERE.ZIP\r\n");
 }
 
-TEST(ExtraNames, AFullDiskStopsWith101AndKeepsWholeBlocks) {
+TEST(ExtraNames, AFullDiskStopsWith101AndLeavesNoList) {
     BoardTree board;
     board.WriteStandardSysPaths();
     board.WriteFile("bbs/zorbu.cfg", "");
@@ -89,5 +92,10 @@ TEST(ExtraNames, AFullDiskStopsWith101AndKeepsWholeBlocks) {
     ASSERT_TRUE(result.exited) << "a file-size limit must not kill the run";
     EXPECT_EQ(result.exitStatus, 101);
     EXPECT_TRUE(IsStopLine(result.standardOutput, 101)) << result.standardOutput;
-    EXPECT_EQ(ReadHostFile(board.Path("bbs/text/FREEDL.TXT")), expected.substr(0, 256));
+    const std::string list = board.Path("bbs/text/FREEDL.TXT");
+    if (ListReplacedWhole()) {
+        EXPECT_FALSE(HostFileExists(list));
+    } else {
+        EXPECT_EQ(ReadHostFile(list), expected.substr(0, 256));
+    }
 }

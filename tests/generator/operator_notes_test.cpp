@@ -49,7 +49,7 @@ struct StopCase {
     // The reason on a POSIX host, with the tree's root written as {root}; the Windows host
     // gives the system's own words.
     std::string posixReason;
-    bool created;  // FREEDL.TXT exists afterwards
+    bool created;  // FREEDL.TXT exists afterwards, where it is written in place
     std::optional<long> fileSizeLimit = {};
 };
 
@@ -152,7 +152,8 @@ TEST(OperatorNotes, EachStopSaysWhyBesideTheSameStopLineAndFiles) {
         if (!WindowsTestHost()) {
             EXPECT_TRUE(Contains(reason, WithRoot(c.posixReason, board.Root()))) << reason;
         }
-        EXPECT_EQ(HostFileExists(board.Path("bbs/text/FREEDL.TXT")), c.created);
+        EXPECT_EQ(HostFileExists(board.Path("bbs/text/FREEDL.TXT")),
+                  c.created && !ListReplacedWhole());
         EXPECT_EQ(
             SnapshotDifferences(before, TakeDriveSnapshot(board.Root()), {"bbs/text/FREEDL.TXT"}),
             "");

@@ -37,7 +37,7 @@ class HostFiles : public testing::Test {
     DosError Create(std::string_view path) {
         platform::Handle handle = -1;
         const DosError error = platform::CreateOrEmpty(path, handle);
-        if (error == DosError::None) platform::Close(handle);
+        if (error == DosError::None) platform::CloseOutput(handle, true);
         return error;
     }
 
@@ -68,7 +68,7 @@ TEST_F(HostFiles, WrittenBytesComeBackWithTheirSize) {
     std::uint64_t size = 0;
     EXPECT_EQ(platform::MeasureFile(handle, size), DosError::None);
     EXPECT_EQ(size, bytes.size());
-    EXPECT_EQ(platform::Close(handle), DosError::None);
+    EXPECT_EQ(platform::CloseOutput(handle, true), DosError::None);
     EXPECT_EQ(ReadDosFile(R"(C:\OUT.TXT)"), bytes);
 
     ASSERT_EQ(platform::OpenExisting(R"(out.txt)", platform::Access::ReadWrite, handle),
@@ -92,7 +92,7 @@ TEST_F(HostFiles, NewFileIsSpelledAsGivenAndWritableByItsOwnerWhateverTheUmask) 
     EXPECT_EQ(Create(R"(C:\FREEDL.TXT)"), DosError::None) << "and it can be created over";
 }
 
-TEST_F(HostFiles, CreateCutsTheExistingFileInWhateverCaseItIsSpelled) {
+TEST_F(HostFiles, CreateReplacesTheExistingFileInWhateverCaseItIsSpelled) {
     tree_.WriteFile("c/freedl.txt", "old list");
     platform::Handle handle = -1;
     ASSERT_EQ(platform::CreateOrEmpty(R"(C:\FREEDL.TXT)", handle), DosError::None);
@@ -101,7 +101,8 @@ TEST_F(HostFiles, CreateCutsTheExistingFileInWhateverCaseItIsSpelled) {
     EXPECT_EQ(size, 0u);
     std::size_t written = 0;
     EXPECT_EQ(platform::WriteBytes(handle, "new", 3, written), DosError::None);
-    EXPECT_EQ(platform::Close(handle), DosError::None);
+    EXPECT_EQ(ReadHostFile(tree_.Path("c/freedl.txt")), "old list") << "until the close";
+    EXPECT_EQ(platform::CloseOutput(handle, true), DosError::None);
     EXPECT_EQ(ReadHostFile(tree_.Path("c/freedl.txt")), "new");
     EXPECT_FALSE(HostFileExists(tree_.Path("c/FREEDL.TXT")));
 }
@@ -204,7 +205,7 @@ TEST_F(HostFiles, FileSizeLimitGivesShortWriteKeepingTheBytesWritten) {
         if (written != 100) return 3;
         if (platform::WriteBytes(handle, bytes.data(), 28, written) != DosError::None) return 4;
         if (written != 0) return 5;
-        return platform::Close(handle) == DosError::None ? 0 : 6;
+        return platform::CloseOutput(handle, true) == DosError::None ? 0 : 6;
     });
     EXPECT_EQ(status, 0);
     EXPECT_EQ(ReadHostFile(tree_.Path("c/FREEDL.TXT")), bytes.substr(0, 100));

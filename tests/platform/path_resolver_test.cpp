@@ -233,7 +233,7 @@ namespace {
 TEST_F(PathResolver, ANameCreatedWithATrailingDotIsCreatedWithout) {
     platform::Handle handle = -1;
     ASSERT_EQ(platform::CreateOrEmpty(R"(C:\BBS\DATA\NEW.TXT.)", handle), DosError::None);
-    platform::Close(handle);
+    platform::CloseOutput(handle, true);
     EXPECT_TRUE(testing_support::HostFileExists(tree_.Path("c/bbs/data/NEW.TXT")));
     EXPECT_FALSE(testing_support::HostFileExists(tree_.Path("c/bbs/data/NEW.TXT.")));
 }

@@ -158,7 +158,7 @@ std::string CheckCreate(std::string_view dosPath) {
     platform::Handle handle = -1;
     if (platform::CreateOrEmpty(dosPath, handle) != DosError::None) return "";
     const std::string made = OpenedPath(handle);
-    platform::Close(handle);
+    platform::CloseOutput(handle, true);
     const std::string* folder = platform::DriveFolder(DriveOf(dosPath));
     if (folder == nullptr || !LiesInside(made, *folder)) return "CreateOrEmpty made '" + made + "'";
     if (wasLink) {

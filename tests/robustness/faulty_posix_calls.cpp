@@ -14,6 +14,14 @@
 // Without '+' the fault strikes once: a call that the program restarts (EINTR) then succeeds.
 // A close that fails still releases the descriptor, as close(2) does. ",without-notices" after
 // the fault runs as on a host without change notices, where the walk asks each name's status.
+// The file made to take a name's place with no name of its own yet stands for that name.
+//
+//   ZORBU_PAUSE=fifo
+//
+// After the first block handed to the host (FREEDL.TXT's first write), the run waits on the
+// FIFO: its open returns once a test opens the FIFO for writing, and the run goes on when the
+// test writes a byte or closes it. A test acts on the run at that moment (a signal, a second
+// run beside it) without timing anything.
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/inotify.h>
@@ -251,6 +259,27 @@ ssize_t SystemRead(int fd, void* buffer, std::size_t count) {
     return read(fd, buffer, allowed);
 }
 
+// The pause after the first block; calls interrupted by a signal are taken again, as the
+// program takes its own.
+void PauseOnce() {
+    static bool paused = false;
+    const char* fifo = std::getenv("ZORBU_PAUSE");
+    if (paused || fifo == nullptr || *fifo == '\0') return;
+    paused = true;
+    int fd = -1;
+    do {
+        fd = open(fifo, O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        std::fprintf(stderr, "zorbu_faulty: ZORBU_PAUSE names no FIFO\n");
+        std::abort();
+    }
+    char byte = 0;
+    while (read(fd, &byte, 1) < 0 && errno == EINTR) {
+    }
+    close(fd);
+}
+
 ssize_t SystemWrite(int fd, const void* buffer, std::size_t count) {
     bool strike = false;
     const std::size_t allowed = BytesBeforeBadSpot(Service::Write, fd, count, strike);
@@ -258,7 +287,11 @@ ssize_t SystemWrite(int fd, const void* buffer, std::size_t count) {
         errno = fault.error;
         return -1;
     }
-    return write(fd, buffer, allowed);
+    const ssize_t written = write(fd, buffer, allowed);
+    const int error = errno;
+    if (written > 0) PauseOnce();
+    errno = error;
+    return written;
 }
 
 int SystemClose(int fd) {
@@ -270,6 +303,15 @@ int SystemClose(int fd) {
         return -1;
     }
     return result;
+}
+
+int SystemOpenUnnamed(int folder, const char* forName, int flags, mode_t mode) {
+    const bool chosen =
+        Loaded().service != Service::None && IsChosenPath(FullPath(folder, forName));
+    if (Strikes(Service::Open, chosen)) return -1;
+    const int fd = openat(folder, ".", O_TMPFILE | flags, mode);
+    if (fd >= 0 && fd < TrackedLimit) tracked[fd] = chosen;
+    return fd;
 }
 
 int SystemOpenAt(int at, const char* path, int flags, mode_t mode) {

@@ -226,12 +226,13 @@ std::vector<HostileRow> FieldAndLineRows() {
              h.WriteFile(ZorbuCfg, std::string("..\\SYSPATHS.CFG\0\r\n", 18));
          },
          100, FreeDl, ""},
-        {"a line naming FREEDL.TXT itself: read as a database while it is written",
+        {"a line naming FREEDL.TXT itself: the list being written has no name yet, so the "
+         "database is missing and passed over",
          [](const BoardTree& h) {
              h.WriteFile(ZorbuCfg, std::string("..\\TEXT\\FREEDL.TXT\0\r\n", 21));
              h.WriteFile(ZorbuTxt, Lines(std::vector<std::string>(10, "ABCDEFGH.ZIP")));
          },
-         100, FreeDl, Lines(std::vector<std::string>(10, "ABCDEFGH.ZIP")).substr(0, 128)},
+         0, FreeDl, Lines(std::vector<std::string>(10, "ABCDEFGH.ZIP"))},
         {"wildcards in ZORBU.CFG lines",
          [](const BoardTree& h) { h.WriteFile(ZorbuCfg, "*\r\nGAM?S\r\n\"GAMES\"\r\n"); }, 0,
          FreeDl, ""},
@@ -355,7 +356,8 @@ void RunRow(const HostileRow& row) {
         EXPECT_TRUE(IsStopLine(result.standardOutput, row.status)) << result.standardOutput;
     }
     std::set<std::string> allowed;
-    if (!row.freeDl.empty()) {
+    // A stop leaves the list as it was before the run: here none.
+    if (!row.freeDl.empty() && row.status == 0) {
         allowed.insert(row.freeDl);
         struct stat status {};
         ASSERT_EQ(lstat(board.Path(row.freeDl).c_str(), &status), 0) << "no " << row.freeDl;

@@ -1,6 +1,6 @@
 // Host failures that no real disk gives on demand, injected into zorbu_faulty: each ends the
-// run with its DOS number and stop line, leaves FREEDL.TXT holding the whole blocks handed
-// over before the stop, changes no other file, and puts the terminal back.
+// run with its DOS number and stop line, leaves FREEDL.TXT as it was before the run (or none),
+// changes no other file, and puts the terminal back.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -26,7 +26,6 @@ constexpr std::size_t FileNameOffset = 382;
 constexpr int ExtraCount = 10;   // lines of ZORBU.TXT, 13 bytes each
 constexpr int GamesCount = 400;  // records of GAMES.DAT, past three 64 KiB read-ahead blocks
 constexpr std::size_t ExtraBytes = std::size_t{ExtraCount} * 13;
-constexpr std::size_t GameLineBytes = 14;
 
 std::string Numbered(const char* stem, int number, int digits) {
     std::string text = std::to_string(number);
@@ -54,16 +53,11 @@ void WriteFaultHost(const BoardTree& board) {
     board.WriteDatabase("bbs/data/UTILS.DAT", {"edit.exe", "list.com", "zip.exe"});
 }
 
-// What FREEDL.TXT keeps of the lines written before a stop: their whole blocks.
-std::string WholeBlocksOf(std::size_t written) {
-    return FullList().substr(0, written / BlockSize * BlockSize);
-}
-
 struct FaultRow {
     std::string fault;  // ZORBU_FAULT
     int status;
-    bool created;          // whether FREEDL.TXT exists afterwards
-    std::string expected;  // FREEDL.TXT afterwards
+    bool created;          // whether FREEDL.TXT exists afterwards, where there was none
+    std::string expected;  // FREEDL.TXT afterwards then
     std::string comment;
 };
 
@@ -77,23 +71,20 @@ std::vector<FaultRow> FaultRows() {
     const std::string withoutGames = extrasOnly + "EDIT.EXE\r\nLIST.COM\r\nZIP.EXE\r\n";
     return {
         {"read:syspaths.cfg:0:EIO", 161, false, "", "SYSPATHS.CFG unreadable: nothing created"},
-        {"read:ZORBU.TXT:0:EIO", 161, true, "", "ZORBU.TXT unreadable from its first byte"},
-        {"read:ZORBU.TXT:129:EIO", 161, true, "",
+        {"read:ZORBU.TXT:0:EIO", 161, false, "", "ZORBU.TXT unreadable from its first byte"},
+        {"read:ZORBU.TXT:129:EIO", 161, false, "",
          "the LF behind line 10's CR cannot be read: that line is not written"},
-        {"read:GAMES.DAT:" + games + ":EIO", 161, true,
-         WholeBlocksOf(ExtraBytes + 300 * GameLineBytes),
-         "a bad spot in record 301: the 300 records before it are copied, whatever the "
-         "read-ahead"},
-        {"read:GAMES.DAT:" + std::to_string(300 * RecordSize) + ":EIO", 161, true,
-         WholeBlocksOf(ExtraBytes + 300 * GameLineBytes),
+        {"read:GAMES.DAT:" + games + ":EIO", 161, false, "",
+         "a bad spot in record 301, whatever the read-ahead"},
+        {"read:GAMES.DAT:" + std::to_string(300 * RecordSize) + ":EIO", 161, false, "",
          "a bad spot where record 301 begins: the end test's read ahead meets it, and the "
          "record's read fails with it, though a second read there would succeed"},
-        {"read:ZORBU.CFG:7:EIO", 161, true, WholeBlocksOf(ExtraBytes + 400 * GameLineBytes),
-         "ZORBU.CFG's second line unreadable: GAMES was copied"},
+        {"read:ZORBU.CFG:7:EIO", 161, false, "",
+         "ZORBU.CFG's second line unreadable, after GAMES was copied"},
         {"read:ZORBU.TXT:0:EINTR", 0, true, full, "an interrupted read is restarted"},
         {"open:FREEDL.TXT:1:EROFS", 150, false, "", "read-only file system at the create"},
-        {"open:ZORBU.CFG:1+:EMFILE", 4, true, WholeBlocksOf(ExtraBytes), "no free descriptor"},
-        {"open:ZORBU.CFG:1+:ENFILE", 4, true, WholeBlocksOf(ExtraBytes), "the system's table full"},
+        {"open:ZORBU.CFG:1+:EMFILE", 4, false, "", "no free descriptor"},
+        {"open:ZORBU.CFG:1+:ENFILE", 4, false, "", "the system's table full"},
         {"open:ZORBU.CFG:1:EMFILE", 0, true, full,
          "the kept folder handles are given up, and the open made again finds one"},
         {"openat:data:1+:EIO", 0, true, extrasOnly,
@@ -112,34 +103,33 @@ std::vector<FaultRow> FaultRows() {
         {"close:GAMES.DAT:1:EIO", 0, true, full,
          "the handle that only names the database fails to close: nothing was read through it"},
         {"inotify_add_watch:data:1+:ENOSPC", 0, true, full, "the watch limit reached"},
-        {"open:GAMES.DAT:1:ENOMEDIUM", 152, true, WholeBlocksOf(ExtraBytes), "no medium"},
-        {"open:GAMES.DAT:1:ENXIO", 152, true, WholeBlocksOf(ExtraBytes), "no such device"},
-        {"open:GAMES.DAT:1:EROFS", 5, true, WholeBlocksOf(ExtraBytes),
+        {"open:GAMES.DAT:1:ENOMEDIUM", 152, false, "", "no medium"},
+        {"open:GAMES.DAT:1:ENXIO", 152, false, "", "no such device"},
+        {"open:GAMES.DAT:1:EROFS", 5, false, "",
          "a read-write open on a read-only file system: the file may not be written"},
-        {"open:GAMES.DAT:1:ESTALE", 162, true, WholeBlocksOf(ExtraBytes),
+        {"open:GAMES.DAT:1:ESTALE", 162, false, "",
          "an error with no DOS meaning is a general failure"},
         {"open:GAMES.DAT:1:EINTR", 0, true, full, "an interrupted open is restarted"},
-        {"open:GAMES.DAT:1:ENOMEM", 8, true, WholeBlocksOf(ExtraBytes),
+        {"open:GAMES.DAT:1:ENOMEM", 8, false, "",
          "the host has no memory for the open: a stop like any other"},
-        {"read:ZORBU.TXT:0:ENOMEM", 8, true, "", "nor for a read"},
-        {"fstat:GAMES.DAT:1:EIO", 161, true, WholeBlocksOf(ExtraBytes),
-         "the check of what the open opened fails"},
+        {"read:ZORBU.TXT:0:ENOMEM", 8, false, "", "nor for a read"},
+        {"fstat:GAMES.DAT:1:EIO", 161, false, "", "the check of what the open opened fails"},
         {"read:GAMES.DAT:" + std::to_string(GamesCount * RecordSize) + ":EIO", 0, true, full,
          "a bad spot past the last record: the end test answers from the size, as a direct "
          "one never reads there"},
-        {"write:FREEDL.TXT:256:EIO", 160, true, full.substr(0, 256), "write fault at a block"},
-        {"write:FREEDL.TXT:300:EIO", 160, true, full.substr(0, 300),
-         "write fault inside a block: the host keeps what it wrote before it"},
-        {"write:FREEDL.TXT:256:ENOSPC", 101, true, full.substr(0, 256), "disk full"},
-        {"write:FREEDL.TXT:256:EDQUOT", 101, true, full.substr(0, 256), "quota exceeded"},
+        {"write:FREEDL.TXT:256:EIO", 160, false, "", "write fault at a block"},
+        {"write:FREEDL.TXT:300:EIO", 160, false, "",
+         "write fault inside a block, the bytes before it written"},
+        {"write:FREEDL.TXT:256:ENOSPC", 101, false, "", "disk full"},
+        {"write:FREEDL.TXT:256:EDQUOT", 101, false, "", "quota exceeded"},
         {"write:FREEDL.TXT:256:EINTR", 0, true, full, "an interrupted write is restarted"},
-        {"write:FREEDL.TXT:" + std::to_string(lastBlock) + ":EIO", 160, true,
-         full.substr(0, lastBlock), "the last part-block, written at the close, fails"},
-        {"write:FREEDL.TXT:" + std::to_string(lastBlock) + ":ENOSPC", 101, true,
-         full.substr(0, lastBlock), "no room for the last part-block at the close"},
-        {"close:FREEDL.TXT:1:EIO", 160, true, full,
-         "the close reports a write-back error: everything was handed over"},
-        {"close:FREEDL.TXT:1:ENOSPC", 101, true, full,
+        {"write:FREEDL.TXT:" + std::to_string(lastBlock) + ":EIO", 160, false, "",
+         "the last part-block, written at the close, fails"},
+        {"write:FREEDL.TXT:" + std::to_string(lastBlock) + ":ENOSPC", 101, false, "",
+         "no room for the last part-block at the close"},
+        {"close:FREEDL.TXT:1:EIO", 160, false, "",
+         "the close reports a write-back error, everything handed over"},
+        {"close:FREEDL.TXT:1:ENOSPC", 101, false, "",
          "a network file system tells of a full disk only at the close"},
         {"close:FREEDL.TXT:1:EINTR", 0, true, full, "an interrupted close is done"},
     };
@@ -176,55 +166,73 @@ std::map<std::string, std::string> FaultEnvironment(const BoardTree& board,
     return environment;
 }
 
-void ExpectOutcome(const BoardTree& board, const FaultRow& row, const TreeSnapshot& before) {
+// An earlier list of more than one block, for the runs that find one.
+std::string EarlierList() {
+    std::string list;
+    for (int i = 0; i < 30; ++i) list += Numbered("OLD", i, 5) + ".ARJ\r\n";
+    return list;
+}
+
+// A stop leaves the earlier list byte for byte, or none, and no other name anywhere.
+void ExpectOutcome(const BoardTree& board, const FaultRow& row, const TreeSnapshot& before,
+                   bool earlier) {
     const std::string list = board.Path("bbs/text/FREEDL.TXT");
-    EXPECT_EQ(HostFileExists(list), row.created);
-    if (row.created && HostFileExists(list)) {
+    const bool written = row.status == 0 && row.created;
+    EXPECT_EQ(HostFileExists(list), written || earlier);
+    if (HostFileExists(list)) {
         const std::string kept = ReadHostFile(list);
-        EXPECT_EQ(kept.size(), row.expected.size());
-        EXPECT_TRUE(kept == row.expected) << "FREEDL.TXT is not what the stop leaves";
+        const std::string& expected = written ? row.expected : EarlierList();
+        EXPECT_EQ(kept.size(), expected.size());
+        EXPECT_TRUE(kept == expected) << "FREEDL.TXT is not what the end leaves";
     }
     EXPECT_EQ(SnapshotDifferences(before, TakeSnapshot(board.Root()), {"bbs/text/FREEDL.TXT"}), "");
 }
 
 }  // namespace
 
-TEST(InjectedFaults, EachHostFailureEndsWithItsNumberAndLeavesWholeBlocks) {
+TEST(InjectedFaults, EachHostFailureEndsWithItsNumberAndLeavesTheListAsItWas) {
     for (const FaultRow& row : FaultRows()) {
-        SCOPED_TRACE(row.fault + ": " + row.comment);
-        BoardTree board;
-        WriteFaultHost(board);
-        const TreeSnapshot before = TakeSnapshot(board.Root());
-        ProgramRun run;
-        run.program = FaultyBinary();
-        run.environment = FaultEnvironment(board, row.fault);
-        run.workingFolder = board.Path("bbs");
-        const ProgramResult result = RunProgram(run);
-        ASSERT_TRUE(result.exited)
-            << "signal " << result.signal << (result.timedOut ? " (hung)" : "");
-        EXPECT_EQ(result.exitStatus, row.status);
-        if (row.status == 0) {
-            EXPECT_EQ(result.standardOutput, "");
-            // A folder that could not be read is told in a warning, with the host's reason;
-            // any other fault a run gets past leaves nothing to tell.
-            const std::string call = row.fault.substr(0, row.fault.find(':'));
-            const std::string target = row.fault.substr(call.size() + 1);
-            const bool folderRead =
-                (call == "openat" || call == "readdir") &&
-                target.substr(0, target.find(':')).find('.') == std::string::npos;
-            if (folderRead) {
-                EXPECT_NE(result.standardError.find("warning: "), std::string::npos)
-                    << result.standardError;
-                EXPECT_NE(result.standardError.find(std::strerror(EIO)), std::string::npos)
-                    << result.standardError;
+        // The closes of an earlier list's handles count too: those rows are for a new list.
+        const bool closeRow = row.fault.rfind("close:FREEDL.TXT", 0) == 0;
+        for (const bool earlier : {false, true}) {
+            if (earlier && closeRow) continue;
+            SCOPED_TRACE(row.fault + ": " + row.comment +
+                         (earlier ? ", over an earlier list" : ""));
+            BoardTree board;
+            WriteFaultHost(board);
+            if (earlier) board.WriteFile("bbs/text/FREEDL.TXT", EarlierList());
+            const TreeSnapshot before = TakeSnapshot(board.Root());
+            ProgramRun run;
+            run.program = FaultyBinary();
+            run.environment = FaultEnvironment(board, row.fault);
+            run.workingFolder = board.Path("bbs");
+            const ProgramResult result = RunProgram(run);
+            ASSERT_TRUE(result.exited)
+                << "signal " << result.signal << (result.timedOut ? " (hung)" : "");
+            EXPECT_EQ(result.exitStatus, row.status);
+            if (row.status == 0) {
+                EXPECT_EQ(result.standardOutput, "");
+                // A folder that could not be read is told in a warning, with the host's reason;
+                // any other fault a run gets past leaves nothing to tell.
+                const std::string call = row.fault.substr(0, row.fault.find(':'));
+                const std::string target = row.fault.substr(call.size() + 1);
+                const bool folderRead =
+                    (call == "openat" || call == "readdir") &&
+                    target.substr(0, target.find(':')).find('.') == std::string::npos;
+                if (folderRead) {
+                    EXPECT_NE(result.standardError.find("warning: "), std::string::npos)
+                        << result.standardError;
+                    EXPECT_NE(result.standardError.find(std::strerror(EIO)), std::string::npos)
+                        << result.standardError;
+                } else {
+                    EXPECT_EQ(result.standardError, "");
+                }
             } else {
-                EXPECT_EQ(result.standardError, "");
+                EXPECT_TRUE(IsStopLine(result.standardOutput, row.status)) << result.standardOutput;
+                ExpectReason(result.standardError, row);
             }
-        } else {
-            EXPECT_TRUE(IsStopLine(result.standardOutput, row.status)) << result.standardOutput;
-            ExpectReason(result.standardError, row);
+            ExpectOutcome(board, row, before, earlier);
         }
-        ExpectOutcome(board, row, before);
     }
 }
 
@@ -255,9 +263,9 @@ TEST(InjectedFaults, AStopInATerminalPutsItsSettingsBack) {
         "stty -g >\"$STATE/stty-after\"\n"
         "echo $status >\"$STATE/status.part\" && mv \"$STATE/status.part\" \"$STATE/status\"\n";
     const FaultRow rows[] = {
-        {"write:FREEDL.TXT:256:EIO", 160, true, FullList().substr(0, 256), "during the run"},
-        {"close:FREEDL.TXT:1:EIO", 160, true, FullList(), "at the very end"},
-        {"read:GAMES.DAT:0:ENOMEM", 8, true, WholeBlocksOf(ExtraBytes), "no memory, mid-run"},
+        {"write:FREEDL.TXT:256:EIO", 160, false, "", "during the run"},
+        {"close:FREEDL.TXT:1:EIO", 160, false, "", "at the very end"},
+        {"read:GAMES.DAT:0:ENOMEM", 8, false, "", "no memory, mid-run"},
     };
     for (const FaultRow& row : rows) {
         SCOPED_TRACE(row.fault);
@@ -280,6 +288,6 @@ TEST(InjectedFaults, AStopInATerminalPutsItsSettingsBack) {
         EXPECT_EQ(ReadHostFile(state.Path("stty-after")), ReadHostFile(state.Path("stty-before")))
             << "the terminal's settings are not back";
         EXPECT_NE(session.CaptureText().find("Database: "), std::string::npos) << session.Dump();
-        ExpectOutcome(board, row, before);
+        ExpectOutcome(board, row, before, false);
     }
 }

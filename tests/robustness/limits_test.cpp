@@ -1,5 +1,5 @@
 // Host limits on the real binary: a file-size limit gives short writes, so 101 with FREEDL.TXT
-// holding what the host took; an open-files limit gives 4 at the open that finds no handle; an
+// as it was before the run; an open-files limit gives 4 at the open that finds no handle; an
 // address-space limit gives 8 at the allocation that finds no memory.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -56,31 +56,33 @@ void ExpectEnd(const ProgramResult& result, int status) {
 
 }  // namespace
 
-TEST(Limits, AFileSizeLimitGives101AndKeepsWhatTheHostTook) {
+TEST(Limits, AFileSizeLimitGives101AndLeavesTheOldList) {
     const std::string full = ExtraNames() + "CHESS.ZIP\r\n";
+    const std::string old = std::string(300, 'o') + "\r\n";
     struct Row {
         long limit;
         int status;
-        std::size_t kept;
         const char* comment;
     };
     const Row rows[] = {
-        {0, 101, 0, "not even the first block"},
-        {127, 101, 127, "the first block written short"},
-        {128, 101, 128, "one whole block"},
-        {200, 101, 200, "the host keeps the part of the second block it took"},
-        {768, 101, 768, "six blocks; the part-block at the close does not fit"},
-        {790, 101, 790, "one byte short of the whole list, at the close"},
-        {791, 0, 791, "exactly the list"},
-        {4096, 0, 791, "room to spare"},
+        {0, 101, "not even the first block"},
+        {127, 101, "the first block written short"},
+        {128, 101, "one whole block"},
+        {200, 101, "the host takes part of the second block"},
+        {768, 101, "six blocks; the part-block at the close does not fit"},
+        {790, 101, "one byte short of the whole list, at the close"},
+        {791, 0, "exactly the list"},
+        {4096, 0, "room to spare"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::to_string(row.limit) + ": " + row.comment);
         BoardTree board;
         WriteExactHost(board);
+        board.WriteFile("BBS/TEXT/FREEDL.TXT", old);
         const ProgramResult result = RunLimited(board, row.limit, {});
         ExpectEnd(result, row.status);
-        EXPECT_TRUE(ReadHostFile(board.Path("BBS/TEXT/FREEDL.TXT")) == full.substr(0, row.kept));
+        EXPECT_TRUE(ReadHostFile(board.Path("BBS/TEXT/FREEDL.TXT")) ==
+                    (row.status == 0 ? full : old));
     }
 }
 
@@ -88,14 +90,14 @@ TEST(Limits, AnOpenFilesLimitGives4AtTheOpenThatFindsNoHandle) {
     struct Row {
         long limit;  // 0 to 2 are taken before the run; below 4 the program cannot be loaded
         int status;
-        std::optional<std::size_t> kept;  // FREEDL.TXT's size; none when it is not created
+        std::optional<std::size_t> kept;  // FREEDL.TXT's size; none when the run leaves none
         const char* comment;
     };
     const Row rows[] = {
         {4, 4, std::nullopt, "SYSPATHS.CFG, beside the one held back for folder lookups"},
-        {5, 4, 0, "ZORBU.TXT, beside FREEDL.TXT"},
-        {6, 4, 768, "the database, beside FREEDL.TXT and ZORBU.CFG"},
-        {7, 0, 791, "the three files a run holds at once"},
+        {5, 4, std::nullopt, "ZORBU.TXT, beside FREEDL.TXT"},
+        {6, 4, std::nullopt, "the database, beside FREEDL.TXT and ZORBU.CFG"},
+        {7, 0, 791, "the three files a run holds at once, and the list's folder"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::to_string(row.limit) + ": " + row.comment);

@@ -14,4 +14,8 @@ bool WindowsTestHost() {
     return windows;
 }
 
+bool ListReplacedWhole() {
+    return !WindowsTestHost();
+}
+
 }  // namespace testing_support

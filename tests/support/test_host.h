@@ -6,4 +6,9 @@ namespace testing_support {
 
 bool WindowsTestHost();
 
+// Whether the host replaces FREEDL.TXT whole at the end of a run, so that a stop leaves the
+// list as it was before the run (or none); where it does not yet, a stop leaves the whole
+// blocks written, as the list written in place does.
+bool ListReplacedWhole();
+
 }  // namespace testing_support

@@ -1,0 +1,217 @@
+// The replacement of a file by rename: a new file with no name (O_TMPFILE) linked under a
+// temporary name and renamed over the old one once whole; a named temporary from the start
+// where no unnamed file can be linked (no /proc). The temporary name holds a ':', which no DOS
+// program can spell, and the number of the process that made it, so that a later run knows a
+// name left by a run that was killed between its link and its rename.
+#include "platform/posix/replaced_file.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/posix/interrupted_calls.h"
+#include "platform/posix/posix_calls.h"
+
+namespace posix {
+
+namespace {
+
+constexpr char TemporaryPrefix[] = ".zorbu-list:";
+
+struct Pending {
+    int fd = -1;
+    int folder = -1;   // the folder's handle while a call of the replacement runs
+    std::string name;  // the file's name, as the host spells it
+    bool named = false;
+    char temporary[sizeof TemporaryPrefix + 24] = {};
+    // The temporary name's whole host path, which the ending signals' handler can remove.
+    char temporaryPath[PATH_MAX] = {};
+    // Set while the temporary name may exist.
+    volatile sig_atomic_t temporaryMayExist = 0;
+};
+
+Pending pending;
+
+void Forget() {
+    pending.folder = -1;
+    pending.fd = -1;
+}
+
+// Whether an unnamed file can be given a name: linkat through /proc/self/fd, which a chroot
+// or a sandbox without /proc lacks.
+bool UnnamedFilesLink() {
+    return faccessat(AT_FDCWD, "/proc/self/fd", X_OK, 0) == 0;
+}
+
+bool IsTemporaryName(const char* name, long& pid) {
+    const std::size_t prefix = sizeof TemporaryPrefix - 1;
+    if (std::strncmp(name, TemporaryPrefix, prefix) != 0) return false;
+    char* end = nullptr;
+    pid = std::strtol(name + prefix, &end, 10);
+    return end != name + prefix && *end == '\0' && pid > 0;
+}
+
+// A temporary name whose process is gone was left by a kill between its link and its rename
+// (or by a power loss); one of a living process is that run's own, in the middle of its end.
+void RemoveStaleTemporaries(int folder) {
+    const int listing =
+        RestartInterrupted([&] { return openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+    if (listing < 0) return;
+    DIR* entries = fdopendir(listing);
+    if (entries == nullptr) {
+        close(listing);
+        return;
+    }
+    const long self = static_cast<long>(getpid());
+    while (const dirent* entry = readdir(entries)) {
+        long pid = 0;
+        if (!IsTemporaryName(entry->d_name, pid)) continue;
+        const bool gone = pid == self || (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
+        if (gone) unlinkat(folder, entry->d_name, 0);
+    }
+    closedir(entries);
+}
+
+int OpenNamed(mode_t mode) {
+    pending.temporaryMayExist = 1;
+    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
+    const int fd = RestartInterrupted(
+        [&] { return SystemOpenAt(pending.folder, pending.temporary, flags, mode); });
+    if (fd < 0) pending.temporaryMayExist = 0;
+    return fd;
+}
+
+// The new file, unnamed where it can be linked later, else under the temporary name.
+int OpenNew(mode_t mode) {
+    if (UnnamedFilesLink()) {
+        const int fd = RestartInterrupted([&] {
+            return SystemOpenUnnamed(pending.folder, pending.name.c_str(),
+                                     O_WRONLY | O_NOCTTY | O_CLOEXEC, mode);
+        });
+        // A file system that makes no unnamed file answers in one of these ways.
+        if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) {
+            pending.named = false;
+            return fd;
+        }
+    }
+    pending.named = true;
+    return OpenNamed(mode);
+}
+
+void Unlink() {
+    if (pending.temporaryMayExist != 0) unlink(pending.temporaryPath);
+    pending.temporaryMayExist = 0;
+}
+
+// Gives the new file what the old one had; false when its owner and group cannot be given.
+bool TakeOver(int fd, const struct stat* old) {
+    struct stat made {};
+    if (fstat(fd, &made) != 0) return true;
+    if (old == nullptr) {
+        // DOS makes the file with no attribute set, so its owner may write it whatever the
+        // umask; group and others keep what the umask gives. A host that keeps no modes
+        // refuses, and the file is written all the same.
+        if ((made.st_mode & S_IWUSR) == 0) fchmod(fd, (made.st_mode & 07777) | S_IWUSR);
+        return true;
+    }
+    if ((made.st_uid != old->st_uid || made.st_gid != old->st_gid) &&
+        fchown(fd, old->st_uid, old->st_gid) != 0) {
+        return false;
+    }
+    fchmod(fd, old->st_mode & 07777);
+    return true;
+}
+
+}  // namespace
+
+Replacement MakeReplacement(int folder, std::string_view folderPath, std::string_view name,
+                            const struct stat* old, int& fd) {
+    fd = -1;
+    pending.folder = folder;
+    pending.name.assign(name);
+    std::snprintf(pending.temporary, sizeof pending.temporary, "%s%ld", TemporaryPrefix,
+                  static_cast<long>(getpid()));
+    std::snprintf(pending.temporaryPath, sizeof pending.temporaryPath, "%.*s/%s",
+                  static_cast<int>(folderPath.size()), folderPath.data(), pending.temporary);
+    RemoveStaleTemporaries(folder);
+    // Made for its owner alone until it has the old file's bits.
+    const int made = OpenNew(old == nullptr ? 0666 : 0600);
+    if (made < 0) {
+        const int error = errno;
+        Forget();
+        errno = error;
+        // A file system that refuses the temporary name's ':' takes no such file either.
+        const bool refused =
+            error == EACCES || error == EPERM || (pending.named && error == EINVAL);
+        return refused ? Replacement::FolderRefuses : Replacement::Failed;
+    }
+    if (!TakeOver(made, old)) {
+        close(made);
+        Unlink();
+        Forget();
+        return Replacement::OwnerNotKept;
+    }
+    pending.fd = made;
+    pending.folder = -1;
+    fd = made;
+    return Replacement::Made;
+}
+
+bool IsReplacement(int fd) {
+    return fd >= 0 && fd == pending.fd;
+}
+
+int PublishReplacement(int fd, int folder) {
+    pending.folder = folder;
+    int error = 0;
+    if (!pending.named) {
+        char reopen[32];
+        std::snprintf(reopen, sizeof reopen, "/proc/self/fd/%d", fd);
+        pending.temporaryMayExist = 1;
+        int linked = linkat(AT_FDCWD, reopen, pending.folder, pending.temporary, AT_SYMLINK_FOLLOW);
+        if (linked != 0 && errno == EEXIST) {
+            // Left by an earlier process of the same number.
+            unlinkat(pending.folder, pending.temporary, 0);
+            linked = linkat(AT_FDCWD, reopen, pending.folder, pending.temporary, AT_SYMLINK_FOLLOW);
+        }
+        if (linked != 0) error = errno;
+    }
+    // A network file system may tell of a failed write-back only at the close.
+    if (SystemClose(fd) != 0 && errno != EINTR && error == 0) error = errno;
+    if (error == 0 &&
+        renameat(pending.folder, pending.temporary, pending.folder, pending.name.c_str()) != 0) {
+        error = errno;
+    }
+    if (error == 0) {
+        pending.temporaryMayExist = 0;
+    } else {
+        Unlink();
+    }
+    Forget();
+    errno = error;
+    return error == 0 ? 0 : -1;
+}
+
+void DropReplacement(int fd) {
+    SystemClose(fd);
+    Unlink();
+    Forget();
+}
+
+void DropPendingName() {
+    if (pending.temporaryMayExist == 0) return;
+    const int savedErrno = errno;
+    unlink(pending.temporaryPath);
+    pending.temporaryMayExist = 0;
+    errno = savedErrno;
+}
+
+}  // namespace posix

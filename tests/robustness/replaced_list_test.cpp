@@ -1,0 +1,427 @@
+// FREEDL.TXT replaced whole at the end of a run: every other end leaves the list as it was
+// (or none) and no new name in ListDir; the new list keeps the old one's mode, owner and group;
+// runs side by side each publish a whole list; a list that a replace would change more than
+// its bytes (a second hard link) is written in place and held. Moments inside a run are met
+// through zorbu_faulty's pause after the list's first block.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/support/board_tree.h"
+#include "tests/support/run_program.h"
+#include "tests/support/tmux_session.h"
+#include "tests/support/tree_snapshot.h"
+
+namespace {
+
+using namespace testing_support;
+
+std::string FaultyBinary() {
+    return ZORBU_FAULTY_BINARY;
+}
+
+// Names enough for several blocks before the databases are read.
+std::string ExtraLines(char first, int count) {
+    std::string lines;
+    for (int i = 0; i < count; ++i) {
+        const std::string digits = std::to_string(i);
+        lines += first + std::string(7 - digits.size(), '0') + digits + ".ZIP\r\n";
+    }
+    return lines;
+}
+
+// An earlier list of more than one block, ending in the middle of nothing.
+std::string EarlierList() {
+    return ExtraLines('O', 30);
+}
+
+void WriteBoard(const BoardTree& board) {
+    board.WriteStandardSysPaths();
+    board.WriteFile("bbs/text/zorbu.txt", ExtraLines('A', 40));
+    board.WriteFile("bbs/zorbu.cfg", "GAMES\r\n");
+    board.WriteDatabase("bbs/data/games.dat", {"chess.zip"});
+}
+
+std::string TheList(const BoardTree& board) {
+    return board.Path("bbs/text/FREEDL.TXT");
+}
+
+std::string WholeList() {
+    return ExtraLines('A', 40) + "CHESS.ZIP\r\n";
+}
+
+ProgramRun RunOf(const BoardTree& board, const std::string& program = ZorbuBinary()) {
+    ProgramRun run;
+    run.program = program;
+    run.environment = board.Environment();
+    run.workingFolder = board.Path("bbs");
+    return run;
+}
+
+// zorbu_faulty's pause after the list's first block: Reached returns once the run waits
+// there, Release lets it go on.
+class Pause {
+  public:
+    explicit Pause(const TempTree& folder) : path_(folder.Path("pause")) {
+        if (mkfifo(path_.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
+    }
+    ~Pause() { Release(); }
+    const std::string& Path() const { return path_; }
+
+    // False when the run did not reach the pause within its time.
+    bool Reached() {
+        const timespec step{0, 1'000'000};
+        for (int tries = 0; tries < 20'000 && fd_ < 0; ++tries) {
+            fd_ = open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd_ < 0) nanosleep(&step, nullptr);
+        }
+        return fd_ >= 0;
+    }
+    void Release() {
+        if (fd_ >= 0) close(fd_);
+        fd_ = -1;
+    }
+
+  private:
+    std::string path_;
+    int fd_ = -1;
+};
+
+ProgramRun PausedRun(const BoardTree& board, const Pause& pause) {
+    ProgramRun run = RunOf(board, FaultyBinary());
+    run.environment["ZORBU_PAUSE"] = pause.Path();
+    return run;
+}
+
+struct StopRow {
+    const char* comment;
+    std::function<void(const BoardTree&)> setup;
+    std::optional<long> fileSizeLimit;
+    int signal;  // sent at the pause after the first block; 0: none
+    int status;  // the exit status, for a run not ended by a signal
+};
+
+std::vector<StopRow> StopRows() {
+    return {
+        {"a short database",
+         [](const BoardTree& b) {
+             b.WriteFile("bbs/data/games.dat", ReadHostFile(b.Path("bbs/data/games.dat")) + "x");
+         },
+         {},
+         0,
+         100},
+        {"ZORBU.CFG missing, after ZORBU.TXT's names",
+         [](const BoardTree& b) { std::filesystem::remove(b.Path("bbs/zorbu.cfg")); },
+         {},
+         0,
+         2},
+        {"a read-only database",
+         [](const BoardTree& b) { b.MakeReadOnly("bbs/data/games.dat"); },
+         {},
+         0,
+         5},
+        {"a full disk, through a file-size limit", [](const BoardTree&) {}, 200, 0, 101},
+        {"SIGTERM after the first block", [](const BoardTree&) {}, {}, SIGTERM, 0},
+        {"SIGHUP after the first block", [](const BoardTree&) {}, {}, SIGHUP, 0},
+    };
+}
+
+}  // namespace
+
+TEST(ReplacedList, EveryStopLeavesTheListAsItWasAndNoNewName) {
+    for (const StopRow& row : StopRows()) {
+        for (const bool earlier : {true, false}) {
+            SCOPED_TRACE(std::string(row.comment) + (earlier ? ", over an earlier list" : ""));
+            BoardTree board;
+            TempTree scratch;
+            WriteBoard(board);
+            row.setup(board);
+            if (earlier) board.WriteFile("bbs/text/FREEDL.TXT", EarlierList());
+            const TreeSnapshot before = TakeSnapshot(board.Root());
+            Pause pause(scratch);
+            ProgramRun run = row.signal != 0 ? PausedRun(board, pause) : RunOf(board);
+            run.fileSizeLimit = row.fileSizeLimit;
+            StartedProgram started = StartProgram(run);
+            if (row.signal != 0) {
+                EXPECT_TRUE(pause.Reached()) << "the run did not reach its first block";
+                kill(started.pid, row.signal);
+            }
+            const ProgramResult result = FinishProgram(started);
+            if (row.signal != 0) {
+                EXPECT_EQ(result.signal, row.signal);
+            } else {
+                ASSERT_TRUE(result.exited) << "signal " << result.signal;
+                EXPECT_EQ(result.exitStatus, row.status);
+                EXPECT_TRUE(IsStopLine(result.standardOutput, row.status)) << result.standardOutput;
+            }
+            EXPECT_EQ(SnapshotDifferences(before, TakeSnapshot(board.Root())), "");
+        }
+    }
+}
+
+TEST(ReplacedList, TheNewListKeepsModeOwnerAndGroupAndAReaderKeepsTheOld) {
+    if (geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+    BoardTree board;
+    WriteBoard(board);
+    const std::string list = TheList(board);
+    board.WriteFile("bbs/text/FREEDL.TXT", EarlierList());
+    ASSERT_EQ(chown(list.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chmod(list.c_str(), 0640), 0);
+    struct stat old {};
+    ASSERT_EQ(stat(list.c_str(), &old), 0);
+    const int reader = open(list.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+
+    const ProgramResult result = RunProgram(RunOf(board));
+    EXPECT_EQ(result.exitStatus, 0) << result.standardOutput << result.standardError;
+    struct stat now {};
+    ASSERT_EQ(stat(list.c_str(), &now), 0);
+    EXPECT_NE(now.st_ino, old.st_ino) << "the list was written in place";
+    EXPECT_EQ(now.st_mode & 07777, 0640u);
+    EXPECT_EQ(now.st_uid, 65534u);
+    EXPECT_EQ(now.st_gid, 65534u);
+    EXPECT_TRUE(ReadHostFile(list) == WholeList());
+
+    std::string seen(4096, '\0');
+    const ssize_t got = read(reader, seen.data(), seen.size());
+    close(reader);
+    ASSERT_GE(got, 0);
+    seen.resize(static_cast<std::size_t>(got));
+    EXPECT_TRUE(seen == EarlierList()) << "a reader of the old list saw it change";
+}
+
+TEST(ReplacedList, TheHostsSpellingIsKeptAndAStaleTemporaryRemoved) {
+    BoardTree board;
+    WriteBoard(board);
+    board.WriteFile("bbs/text/freedl.txt", EarlierList());
+    // Left by a run killed between its link and its rename; a living process's is its own.
+    board.WriteFile("bbs/text/.zorbu-list:999999999", "stale");
+    const std::string living = ".zorbu-list:" + std::to_string(getpid());
+    board.WriteFile("bbs/text/" + living, "in use");
+    const ProgramResult result = RunProgram(RunOf(board));
+    EXPECT_EQ(result.exitStatus, 0);
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(board.Path("bbs/text")))
+        names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"freedl.txt", "zorbu.txt", living}));
+    EXPECT_TRUE(ReadHostFile(board.Path("bbs/text/freedl.txt")) == WholeList());
+}
+
+// The list turned into a folder while the run writes: the rename at the close fails, and the
+// run stops there with its number, leaving the folder and no new name.
+TEST(ReplacedList, AFailedRenameIsAStopAtTheClose) {
+    BoardTree board;
+    TempTree scratch;
+    WriteBoard(board);
+    Pause pause(scratch);
+    StartedProgram started = StartProgram(PausedRun(board, pause));
+    ASSERT_TRUE(pause.Reached());
+    board.MakeFolder("bbs/text/FREEDL.TXT/inside");
+    const TreeSnapshot before = TakeSnapshot(board.Root());
+    pause.Release();
+    const ProgramResult result = FinishProgram(started);
+    EXPECT_EQ(result.exitStatus, 5);
+    EXPECT_TRUE(IsStopLine(result.standardOutput, 5)) << result.standardOutput;
+    EXPECT_NE(result.standardError.find("closing C:\\BBS\\TEXT\\FREEDL.TXT"), std::string::npos)
+        << result.standardError;
+    EXPECT_EQ(SnapshotDifferences(before, TakeSnapshot(board.Root())), "");
+}
+
+// A second name of the list in a folder only its owner writes is the sysop's own: the list is
+// written in place, held while it is written.
+TEST(ReplacedList, AHardLinkedListIsWrittenInPlaceAndHeld) {
+    BoardTree board;
+    TempTree scratch;
+    WriteBoard(board);
+    const std::string list = TheList(board);
+    board.WriteFile("bbs/text/FREEDL.TXT", EarlierList());
+    ASSERT_EQ(link(list.c_str(), board.Path("published.txt").c_str()), 0);
+    struct stat old {};
+    ASSERT_EQ(stat(list.c_str(), &old), 0);
+
+    Pause pause(scratch);
+    StartedProgram first = StartProgram(PausedRun(board, pause));
+    ASSERT_TRUE(pause.Reached());
+    const std::string held = ReadHostFile(list);
+    ProgramRun check = RunOf(board);
+    check.arguments = {"--check"};
+    const ProgramResult checked = RunProgram(check);
+    const ProgramResult second = RunProgram(RunOf(board));
+    const std::string afterSecond = ReadHostFile(list);
+    pause.Release();
+    const ProgramResult firstResult = FinishProgram(first);
+
+    EXPECT_EQ(second.exitStatus, 5);
+    EXPECT_TRUE(IsStopLine(second.standardOutput, 5)) << second.standardOutput;
+    EXPECT_NE(second.standardError.find("holds a lock on it"), std::string::npos)
+        << second.standardError;
+    EXPECT_TRUE(afterSecond == held) << "the second run changed the first run's list";
+    EXPECT_EQ(held.size(), 128u) << "written in place: the first block is in the list";
+    EXPECT_EQ(checked.exitStatus, 1) << checked.standardOutput;
+    EXPECT_NE(checked.standardOutput.find("error 5"), std::string::npos) << checked.standardOutput;
+    EXPECT_EQ(firstResult.exitStatus, 0);
+    struct stat now {};
+    ASSERT_EQ(stat(list.c_str(), &now), 0);
+    EXPECT_EQ(now.st_ino, old.st_ino);
+    EXPECT_TRUE(ReadHostFile(board.Path("published.txt")) == WholeList());
+}
+
+// Runs side by side, each with its own names, all into one ListDir: none waits or is turned
+// away, and the list is one run's whole list.
+TEST(ReplacedList, RunsStartedTogetherAllEndWith0AndLeaveOneWholeList) {
+    for (const int count : {2, 3, 10}) {
+        for (const bool earlier : {false, true}) {
+            SCOPED_TRACE(std::to_string(count) + " runs" + (earlier ? " over a list" : ""));
+            BoardTree board;
+            board.WriteFile("bbs/zorbu.cfg", "");
+            std::set<std::string> lists;
+            std::vector<ProgramRun> runs;
+            for (int i = 0; i < count; ++i) {
+                const std::string folder = "bbs/run" + std::to_string(i);
+                board.WriteSysPaths("C:\\BBS", "C:\\BBS\\TEXT", "C:\\BBS\\DATA",
+                                    folder + "/syspaths.cfg");
+                const char first = static_cast<char>('A' + i);
+                board.WriteFile(folder + "/zorbu.txt", ExtraLines(first, 3000));
+                lists.insert(ExtraLines(first, 3000));
+                ProgramRun run = RunOf(board);
+                run.workingFolder = board.Path(folder);
+                runs.push_back(run);
+            }
+            board.MakeFolder("bbs/text");
+            board.MakeFolder("bbs/data");
+            if (earlier) board.WriteFile("bbs/text/FREEDL.TXT", EarlierList());
+            std::vector<StartedProgram> started;
+            for (const ProgramRun& run : runs) started.push_back(StartProgram(run));
+            for (StartedProgram& program : started) {
+                const ProgramResult result = FinishProgram(program);
+                EXPECT_TRUE(result.exited && result.exitStatus == 0)
+                    << result.exitStatus << " " << result.standardOutput << result.standardError;
+            }
+            EXPECT_EQ(lists.count(ReadHostFile(TheList(board))), 1u) << "not one run's list";
+            std::set<std::string> names;
+            for (const auto& entry : std::filesystem::directory_iterator(board.Path("bbs/text")))
+                names.insert(entry.path().filename().string());
+            EXPECT_EQ(names, std::set<std::string>{"FREEDL.TXT"});
+        }
+    }
+}
+
+// The break key in a real terminal after the first block: the run ends with 255 at its next
+// screen write, and the list is as it was.
+TEST(ReplacedList, TheBreakKeyLeavesTheListAsItWas) {
+    if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+    // The shell passes the break over, so that only the run acts on it.
+    constexpr const char* Wrapper =
+        "trap '' INT\n"
+        "cd \"$1\" || exit 99\n"
+        "\"$2\" >\"$STATE/stdout\"\n"
+        "echo $? >\"$STATE/status.part\" && mv \"$STATE/status.part\" \"$STATE/status\"\n";
+    for (const bool earlier : {true, false}) {
+        SCOPED_TRACE(earlier ? "over an earlier list" : "no earlier list");
+        BoardTree board;
+        TempTree state;
+        WriteBoard(board);
+        if (earlier) board.WriteFile("bbs/text/FREEDL.TXT", EarlierList());
+        const TreeSnapshot before = TakeSnapshot(board.Root());
+        Pause pause(state);
+        PaneRun pane;
+        pane.environment = PausedRun(board, pause).environment;
+        pane.environment["TERM"] = "screen";
+        pane.environment["STATE"] = state.Root();
+        pane.command = {"/bin/sh", "-c", Wrapper, "wrapper", board.Path("bbs"), FaultyBinary()};
+        TmuxSession session(pane);
+        ASSERT_TRUE(pause.Reached()) << session.Dump();
+        session.SendKeys({"C-c"});
+        // One more request to the tmux server: by its answer the server has written the key to
+        // the terminal, whose line discipline raised SIGINT at that write, so the run meets the
+        // break before it can go on from the pause.
+        session.CaptureText();
+        pause.Release();
+        ASSERT_TRUE(session.WaitUntil([&] { return HostFileExists(state.Path("status")); }))
+            << session.Dump();
+        EXPECT_EQ(std::stoi(ReadHostFile(state.Path("status"))), 255);
+        EXPECT_EQ(SnapshotDifferences(before, TakeSnapshot(board.Root())), "");
+    }
+}
+
+namespace {
+
+// The run in a mount namespace of its own with /proc hidden, so that no unnamed file can be
+// linked and the named temporary is used.
+ProgramRun WithoutProc(ProgramRun run) {
+    run.arguments.insert(run.arguments.begin(),
+                         {"-m", "--propagation", "private", "/bin/sh", "-c",
+                          "mount -t tmpfs none /proc && exec \"$0\" \"$@\"", run.program});
+    run.program = "/usr/bin/unshare";
+    return run;
+}
+
+bool MountNamespacesAvailable() {
+    ProgramRun probe;
+    probe.program = "/usr/bin/true";
+    const ProgramResult result = RunProgram(WithoutProc(probe));
+    return result.exited && result.exitStatus == 0;
+}
+
+std::set<std::string> NamesIn(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+}  // namespace
+
+TEST(ReplacedList, WithoutProcTheNamedTemporaryServesAndIsNeverLeft) {
+    if (!MountNamespacesAvailable()) GTEST_SKIP() << "no private mount namespace to be had";
+    {
+        SCOPED_TRACE("a whole run, then a stop");
+        BoardTree board;
+        WriteBoard(board);
+        board.WriteFile("bbs/text/FREEDL.TXT", EarlierList());
+        EXPECT_EQ(RunProgram(WithoutProc(RunOf(board))).exitStatus, 0);
+        EXPECT_TRUE(ReadHostFile(TheList(board)) == WholeList());
+        board.WriteFile("bbs/data/games.dat", "short");
+        const TreeSnapshot before = TakeSnapshot(board.Root());
+        EXPECT_EQ(RunProgram(WithoutProc(RunOf(board))).exitStatus, 100);
+        EXPECT_EQ(SnapshotDifferences(before, TakeSnapshot(board.Root())), "");
+    }
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE("an ending signal after the first block: " + std::to_string(signal));
+        BoardTree board;
+        TempTree scratch;
+        WriteBoard(board);
+        board.WriteFile("bbs/text/FREEDL.TXT", EarlierList());
+        const TreeSnapshot before = TakeSnapshot(board.Root());
+        Pause pause(scratch);
+        StartedProgram started = StartProgram(WithoutProc(PausedRun(board, pause)));
+        ASSERT_TRUE(pause.Reached());
+        const std::string temporary = ".zorbu-list:" + std::to_string(started.pid);
+        EXPECT_EQ(NamesIn(board.Path("bbs/text")),
+                  (std::set<std::string>{"FREEDL.TXT", "zorbu.txt", temporary}));
+        kill(started.pid, signal);
+        EXPECT_EQ(FinishProgram(started).signal, signal);
+        EXPECT_EQ(SnapshotDifferences(before, TakeSnapshot(board.Root())), "");
+    }
+    {
+        SCOPED_TRACE("runs side by side");
+        BoardTree board;
+        WriteBoard(board);
+        std::vector<StartedProgram> started;
+        for (int i = 0; i < 3; ++i) started.push_back(StartProgram(WithoutProc(RunOf(board))));
+        for (StartedProgram& program : started) EXPECT_EQ(FinishProgram(program).exitStatus, 0);
+        EXPECT_TRUE(ReadHostFile(TheList(board)) == WholeList());
+        EXPECT_EQ(NamesIn(board.Path("bbs/text")),
+                  (std::set<std::string>{"FREEDL.TXT", "zorbu.txt"}));
+    }
+}
