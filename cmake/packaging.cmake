@@ -1,5 +1,6 @@
 # What `make install` puts under the prefix and `make package` puts in the .deb: the stripped
-# program, its manual page, the README and the examples, each where Debian keeps them.
+# program, its manual page, the README, the copyright file and the examples, each where Debian
+# keeps them.
 include(GNUInstallDirs)
 
 # Installing and packaging build the program alone, never the tests.
@@ -24,8 +25,9 @@ else()
 endif()
 
 # Examples only: no service, timer or cron job is ever enabled by installing.
-install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES examples/zorbu.service examples/zorbu.timer examples/zorbu.crontab
+install(FILES README.md doc/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES examples/zorbu.service examples/zorbu.timer examples/zorbu.path
+              examples/zorbu-changed.timer examples/zorbu.crontab
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 install(DIRECTORY examples/board DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 

@@ -44,8 +44,8 @@ void OpenRecordFile(RecordFile& file, const ShortText& name, std::uint16_t recor
     IoStatus = platform::OpenExisting(name.View(), platform::Access::ReadWrite, file.handle);
     file.open = IoStatus == DosError::None;
     if (!file.open) {
-        notes::NoteFailedOperation(notes::Operation::Opening, name.View(), DosErrorNumber(IoStatus),
-                                   mark);
+        notes::NoteFailedOperation(notes::Operation::OpeningToReadAndWrite, name.View(),
+                                   DosErrorNumber(IoStatus), mark);
     }
 }
 

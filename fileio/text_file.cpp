@@ -76,6 +76,7 @@ void Reset(TextFile& file, const ShortText& name) {
     file.name = name;
     file.position = 0;
     file.count = 0;
+    file.linesRead = 0;
 }
 
 }  // namespace
@@ -120,6 +121,7 @@ ShortText ReadLine(TextFile& file) {
         return line;
     }
     IoStatus = DosError::None;
+    ++file.linesRead;
     char byte = 0;
     while (line.length < ShortText::Capacity && PeekByte(file, byte) && byte != '\r' &&
            byte != '\n' && byte != '\x1A') {

@@ -15,9 +15,10 @@ struct TextFile {
     ShortText name;
     TextMode mode = TextMode::Closed;
     platform::Handle handle = -1;
-    std::uint16_t position = 0;  // next byte of the buffer
-    std::uint16_t count = 0;     // bytes the buffer holds (input)
-    bool lineCut = false;        // the last line read was longer than 255 and lost its rest
+    std::uint16_t position = 0;   // next byte of the buffer
+    std::uint16_t count = 0;      // bytes the buffer holds (input)
+    bool lineCut = false;         // the last line read was longer than 255 and lost its rest
+    std::uint32_t linesRead = 0;  // since the open: the last line read is line linesRead
     char buffer[BufferSize] = {};
 };
 

@@ -4,9 +4,11 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/text_screen.h"
 #include "fileio/check_io.h"
+#include "fileio/search_file.h"
 #include "generator/run_state.h"
 #include "platform/host_services.h"
 #include "platform/operator_notes.h"
@@ -15,9 +17,8 @@ namespace {
 
 struct CheckState {
     bool checking = false;
-    std::uint32_t linesRead = 0;  // of the text file being read
-    const TextFile* linesOf = nullptr;
     std::uint32_t linesCut = 0;
+    std::uint32_t linesOdd = 0;
     std::uint32_t databasesPassedOver = 0;
     std::uint32_t databasesFound = 0;
 };
@@ -37,12 +38,39 @@ std::string Shown(std::string_view bytes) {
     return text;
 }
 
-// A DOS path and what the walk finds there.
-void ReportPlace(std::string_view label, const ShortText& dosPath, bool folder) {
+// A DOS path and what the walk finds there; the drives are listed once, at the top. Returns
+// the host path found, empty when none.
+std::string ReportPlace(std::string_view label, const ShortText& dosPath, bool folder) {
     std::uint8_t attributes = 0;
     platform::LookUpAttributes(dosPath.View(), attributes);
     Report(std::string(label) + ": " + Shown(dosPath.View()) + ": " +
-           notes::DescribeLastWalk(folder));
+           notes::DescribeLastWalk(folder, notes::Mapping::Omitted));
+    return notes::LastWalkHostPath();
+}
+
+// Files of the same folder whose names differ only in case: DOS sees one name, and a run takes
+// one of them.
+void ReportCaseTwins(const ShortText& dosPath) {
+    std::string taken;
+    std::vector<std::string> others;
+    platform::FindCaseTwins(dosPath.View(), taken, others);
+    if (others.empty()) return;
+    std::string line = Shown(dosPath.View()) + " has case twins on the host, which DOS cannot " +
+                       "tell apart: a run reads " + Shown(taken) + ", not ";
+    const char* separator = "";
+    for (const std::string& other : others) {
+        line += separator;
+        line += Shown(other);
+        separator = ", ";
+    }
+    Report(line);
+}
+
+// A file a run reads: its DOS and host form, and its case twins.
+std::string ReportFile(std::string_view label, const ShortText& dosPath) {
+    std::string hostPath = ReportPlace(label, dosPath, false);
+    ReportCaseTwins(dosPath);
+    return hostPath;
 }
 
 void ReportDrives() {
@@ -70,11 +98,15 @@ void ReportDrives() {
         Report(std::to_string(check.linesCut) + (check.linesCut == 1 ? " line" : " lines") +
                " cut at 255");
     }
+    if (check.linesOdd > 0) {
+        Report(std::to_string(check.linesOdd) + (check.linesOdd == 1 ? " line" : " lines") +
+               " with a name no DOS file name holds");
+    }
     Report(std::to_string(check.databasesFound) + " databases found, " +
            std::to_string(check.databasesPassedOver) + " passed over");
     std::uint8_t status = 0;
     if (stopped) {
-        Report("a run would stop with " + notes::DescribeStop(number));
+        Report("a run would stop with " + notes::DescribeStop(number, notes::Mapping::Omitted));
         status = 1;
     } else if (number != 0) {
         status = static_cast<std::uint8_t>(number);  // a break
@@ -101,34 +133,65 @@ void StartCheck() {
 
 void CheckSysPathsLoaded(const ShortText& path) {
     if (!check.checking) return;
-    ReportPlace("SYSPATHS.CFG", path, false);
+    ReportFile("SYSPATHS.CFG", path);
     ReportPlace("ListDir", ListDir(), true);
     ReportPlace("ConfigDir", ConfigDir(), true);
     ReportPlace("DatabaseDir", DatabaseDir(), true);
 }
 
-void CheckLineRead(const TextFile& file) {
+void CheckExtraNamesFound(const ShortText& found, const ShortText& path) {
     if (!check.checking) return;
-    if (check.linesOf != &file) {
-        check.linesOf = &file;
-        check.linesRead = 0;
+    // The candidate the search tries in ListDir, built as the search builds it.
+    ShortText listed;
+    ForEachSearchCandidate("ZORBU.TXT", ListDir(), [&](const ShortText& candidate) {
+        listed = candidate;
+        return false;
+    });
+    if (found.Empty()) {
+        Report("ZORBU.TXT: none in the current folder nor as " + Shown(listed.View()) +
+               ": a run adds no hand-kept names");
+        return;
     }
-    ++check.linesRead;
-    if (!file.lineCut) return;
+    const std::string used = ReportFile("ZORBU.TXT", path);
+    // Only the current folder's, the bare name, can hide ListDir's, unless they are one file.
+    if (!(found == "ZORBU.TXT") || listed == "ZORBU.TXT" || !platform::NamesFile(listed.View())) {
+        return;
+    }
+    std::uint8_t attributes = 0;
+    platform::LookUpAttributes(listed.View(), attributes);
+    if (notes::LastWalkHostPath() == used) return;
+    ReportFile("ZORBU.TXT not read, hidden by the current folder's", listed);
+}
+
+void CheckConfigOpened(const ShortText& path) {
+    if (check.checking) ReportFile("ZORBU.CFG", path);
+}
+
+void CheckLineRead(const TextFile& file) {
+    if (!check.checking || !file.lineCut) return;
     ++check.linesCut;
-    Report("line " + std::to_string(check.linesRead) + " of " + Shown(file.name.View()) +
+    Report("line " + std::to_string(file.linesRead) + " of " + Shown(file.name.View()) +
            " is longer than 255 characters: a run keeps its first 255");
 }
 
 void CheckDatabasePassedOver(const ShortText& line, const ShortText& dosPath) {
     if (!check.checking) return;
     ++check.databasesPassedOver;
-    Report("line " + std::to_string(check.linesRead) + " of ZORBU.CFG, " + Shown(line.View()) +
-           ", is passed over: " + Shown(dosPath.View()) + ": " + notes::DescribeLastWalk());
+    Report("line " + std::to_string(Generator.ZorbuCfgFile.linesRead) + " of ZORBU.CFG, " +
+           Shown(line.View()) + ", is passed over: " + Shown(dosPath.View()) + ": " +
+           notes::DescribeLastWalk(false, notes::Mapping::Omitted));
 }
 
-void CheckDatabaseFound() {
-    if (check.checking) ++check.databasesFound;
+void CheckDatabaseFound(const ShortText& path) {
+    if (!check.checking) return;
+    ++check.databasesFound;
+    ReportFile("database", path);
+}
+
+void CheckLineReported(std::string_view text) {
+    if (!check.checking) return;
+    ++check.linesOdd;
+    Report(text);
 }
 
 void CheckListCreated() {

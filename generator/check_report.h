@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "common/short_text.h"
 #include "fileio/text_file.h"
@@ -14,10 +15,18 @@ void StartCheck();
 
 // SYSPATHS.CFG was loaded from this path: it and the three directories, in DOS and host form.
 void CheckSysPathsLoaded(const ShortText& path);
+// The search for ZORBU.TXT found this candidate (empty: none), opened as path: the file used
+// and the one in ListDir it hides.
+void CheckExtraNamesFound(const ShortText& found, const ShortText& path);
+// ZORBU.CFG is open, from this path.
+void CheckConfigOpened(const ShortText& path);
 // A line was read from the file: counted, and reported when a run cuts it.
 void CheckLineRead(const TextFile& file);
 // A ZORBU.CFG line names a database that is not found: a run passes it over.
 void CheckDatabasePassedOver(const ShortText& line, const ShortText& dosPath);
-void CheckDatabaseFound();
+// A database is found, and a run reads it from this path.
+void CheckDatabaseFound(const ShortText& path);
+// A line a run writes oddly, in the words of the warning on standard error.
+void CheckLineReported(std::string_view text);
 // FREEDL.TXT would be created: whether it would be replaced whole or written in place, and why.
 void CheckListCreated();

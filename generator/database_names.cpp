@@ -9,6 +9,7 @@
 #include "fileio/text_file.h"
 #include "generator/check_report.h"
 #include "generator/list_entry.h"
+#include "generator/name_warnings.h"
 #include "generator/run_state.h"
 #include "generator/show_status.h"
 #include "platform/operator_notes.h"
@@ -48,8 +49,10 @@ void CopyDatabase(const ShortText& path) {
 }  // namespace
 
 void CopyDatabaseNames() {
-    OpenTextInput(Generator.ZorbuCfgFile, ConfigDir() + "\\ZORBU.CFG");
+    const ShortText configPath = ConfigDir() + "\\ZORBU.CFG";
+    OpenTextInput(Generator.ZorbuCfgFile, configPath);
     CheckIo();
+    CheckConfigOpened(configPath);
     for (;;) {
         const bool atEnd = TextAtEnd(Generator.ZorbuCfgFile);
         CheckIo();
@@ -59,8 +62,17 @@ void CopyDatabaseNames() {
         CheckLineRead(Generator.ZorbuCfgFile);
         const ShortText name = TrimRight(Generator.Line);
         if (!name.Empty()) ++databasesNamed;
-        if (!FitsAsDatabase(name)) continue;
-        if (SearchFile(name + ".DAT", DatabaseDir()).Empty()) {
+        const bool fits = FitsAsDatabase(name);
+        const bool found = fits && !SearchFile(name + ".DAT", DatabaseDir()).Empty();
+        if (HoldsControlByte(name)) {
+            // Only a NUL lets it be found: the host reads the path up to that byte.
+            WarnOfControlByte(Generator.ZorbuCfgFile, name,
+                              found ? "a run reads the database its part before the NUL names"
+                                    : "no database of that name is found, and a run passes it "
+                                      "over");
+        }
+        if (!fits) continue;
+        if (!found) {
             if (!name.Empty()) {
                 // The search's last walk was the one in DatabaseDir.
                 const ShortText wanted = DatabaseDir() + "\\" + name + ".DAT";
@@ -70,9 +82,9 @@ void CopyDatabaseNames() {
             continue;
         }
         ++databasesFound;
-        CheckDatabaseFound();
         // Always the database in DatabaseDir, whatever the existence test found.
         const ShortText path = UpperCase(DatabaseDir() + "\\" + name + ".DAT");
+        CheckDatabaseFound(path);
         ShowStatus(path + Replicate(20, ' '));
         CopyDatabase(path);
     }

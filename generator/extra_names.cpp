@@ -8,6 +8,7 @@
 #include "fileio/text_file.h"
 #include "generator/check_report.h"
 #include "generator/list_entry.h"
+#include "generator/name_warnings.h"
 #include "generator/run_state.h"
 #include "generator/show_status.h"
 
@@ -19,8 +20,12 @@ TextFile extraNamesFile;
 
 void CopyExtraNames() {
     const ShortText found = SearchFile("ZORBU.TXT", ListDir());
-    if (found.Empty()) return;
+    if (found.Empty()) {
+        CheckExtraNamesFound(found, found);
+        return;
+    }
     const ShortText path = ExpandPath(found);
+    CheckExtraNamesFound(found, path);
     OpenTextInput(extraNamesFile, path);
     CheckIo();
     ShowStatus(UpperCase(path));
@@ -31,7 +36,11 @@ void CopyExtraNames() {
         Generator.Line = ReadLine(extraNamesFile);
         CheckIo();
         CheckLineRead(extraNamesFile);
-        WriteListEntry(Generator.Line);
+        const ShortText name = TrimRight(Generator.Line);
+        if (HoldsControlByte(name)) {
+            WarnOfControlByte(extraNamesFile, name, "a run writes it to FREEDL.TXT as it is");
+        }
+        WriteListEntry(name);
     }
     CloseText(extraNamesFile);
     CheckIo();

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/colour_pair.h"
 #include "common/screen_cell.h"
@@ -105,6 +106,12 @@ DosError MeasureFile(Handle handle, std::uint64_t& size);
 
 // Closes the file; the handle is not used again, whatever the number says.
 DosError Close(Handle handle);
+
+// For a report: the file the path names, as its host folder spells it (taken), and the other
+// files (not folders) there whose names differ from it only in the case of a to z, as spelled
+// on the host, in byte order: DOS cannot tell them from it. Both empty when the path names no
+// file; others empty when it has no twin. Records nothing for the operator's notes.
+void FindCaseTwins(std::string_view dosPath, std::string& taken, std::vector<std::string>& others);
 
 // ---- Environment -------------------------------------------------------------------------
 

@@ -16,6 +16,8 @@ constexpr std::string_view Prefix = "zorbu: ";
 
 // A folder that cannot be read is said once; past this many, the rest go unsaid.
 constexpr std::size_t MaxFolderWarnings = 16;
+// Lines of a text file told one by one; past this many, the rest are counted.
+constexpr std::size_t MaxLineWarnings = 16;
 
 enum class WalkKind : std::uint8_t {
     None,
@@ -25,6 +27,7 @@ enum class WalkKind : std::uint8_t {
     Missing,
     NotAFolder,
     Refused,
+    DanglingLink,
 };
 
 struct WalkFact {
@@ -35,8 +38,10 @@ struct WalkFact {
     std::string driveSource;
     std::string path;  // the host path or folder reached
     std::string component;
-    std::string reason;
-    bool folderWanted = false;
+    std::string reason;  // for a dangling link, its target
+    std::string account;
+    bool folderWanted = false;  // for a dangling link, a loop
+    bool anyAccess = false;     // refused whatever the access asked
 };
 
 struct Finding {
@@ -57,6 +62,12 @@ struct SearchedPlace {
     std::string found;
 };
 
+struct PathEntryLink {
+    std::string dosEntry;
+    std::string hostEntry;
+    std::string leadsTo;
+};
+
 struct NoteState {
     std::uint32_t serial = 0;
     WalkFact walk;
@@ -65,7 +76,10 @@ struct NoteState {
     std::vector<std::string> driveWarnings;
     std::vector<std::string> unreadableFolders;
     std::vector<std::string> folderWarnings;
+    std::vector<std::string> lineWarnings;
+    std::uint32_t lineWarningsUntold = 0;
     std::vector<SearchedPlace> searched;
+    std::vector<PathEntryLink> pathLinks;
     bool sysPathsNotFound = false;
     std::string firstMissingDatabase;
     std::string firstMissingFound;
@@ -81,6 +95,8 @@ std::uint32_t NextSerial() {
 
 void NewFact(WalkKind kind, std::string_view path) {
     state.walk.kind = kind;
+    state.walk.account.clear();
+    state.walk.anyAccess = false;
     state.walk.serial = NextSerial();
     state.walk.path.assign(path);
 }
@@ -88,6 +104,7 @@ void NewFact(WalkKind kind, std::string_view path) {
 std::string_view OperationWord(Operation operation) {
     switch (operation) {
         case Operation::Opening:
+        case Operation::OpeningToReadAndWrite:
             return "opening";
         case Operation::Creating:
             return "creating";
@@ -137,7 +154,14 @@ void AppendDriveMap(std::string& line) {
     if (separator[0] == ',') line += ')';
 }
 
-void AppendWalk(std::string& line, const WalkFact& fact) {
+// What a refused open for reading and writing asked, which a file only read may not lead one
+// to expect.
+constexpr std::string_view ReadAndWriteAsked =
+    "; it is opened for reading and writing, as the host's programs open it, though nothing is "
+    "written to it";
+
+void AppendWalk(std::string& line, const WalkFact& fact, Mapping mapping = Mapping::Named,
+                std::string_view asked = {}) {
     switch (fact.kind) {
         case WalkKind::None:
             return;
@@ -148,7 +172,7 @@ void AppendWalk(std::string& line, const WalkFact& fact) {
             line += "drive ";
             line += fact.drive;
             line += ": is not mapped";
-            AppendDriveMap(line);
+            if (mapping == Mapping::Named) AppendDriveMap(line);
             return;
         case WalkKind::Invalid:
             line += '"';
@@ -170,13 +194,24 @@ void AppendWalk(std::string& line, const WalkFact& fact) {
                 line += ": ";
             }
             AppendShown(line, fact.reason);
+            if (!fact.anyAccess) line += asked;
+            if (!fact.account.empty()) {
+                line += "; ";
+                line += fact.account;
+            }
+            break;
+        case WalkKind::DanglingLink:
+            AppendHostPath(line, fact.path);
+            line += " is a symbolic link to ";
+            AppendShown(line, fact.reason);
+            line += fact.folderWanted ? ", a loop of links" : ", which leads nowhere";
             break;
     }
-    AppendMapping(line, fact);
+    if (mapping == Mapping::Named) AppendMapping(line, fact);
 }
 
 // The fact that explains a failure: the latest one recorded after its mark.
-void AppendExplanation(std::string& line, std::uint32_t mark) {
+void AppendExplanation(std::string& line, std::uint32_t mark, Mapping mapping) {
     const bool walkCounts = state.walk.kind != WalkKind::None && state.walk.serial > mark;
     const bool findingCounts = !state.finding.text.empty() && state.finding.serial > mark;
     if (findingCounts && (!walkCounts || state.finding.serial > state.walk.serial)) {
@@ -184,7 +219,9 @@ void AppendExplanation(std::string& line, std::uint32_t mark) {
         AppendShown(line, state.finding.text);
     } else if (walkCounts) {
         line += ": ";
-        AppendWalk(line, state.walk);
+        const bool readAndWrite = state.failure.operation == Operation::OpeningToReadAndWrite;
+        AppendWalk(line, state.walk, mapping,
+                   readAndWrite ? ReadAndWriteAsked : std::string_view());
     }
 }
 
@@ -194,12 +231,37 @@ void AppendLine(std::string& out, std::string_view text) {
     out += '\n';
 }
 
+// Where a searched place comes from, when its DOS form does not say: the current folder tried
+// again (the list searched begins with "."), or a PATH entry reached through a link.
+void AppendPlaceOrigin(std::string& line, std::string_view dosPlace) {
+    const std::string_view first = state.searched.front().dosPlace;
+    if (dosPlace.size() == first.size() + 2 && dosPlace.substr(0, 2) == ".\\" &&
+        dosPlace.substr(2) == first) {
+        line += " (the current folder again: the list searched begins with \".\")";
+        return;
+    }
+    for (const PathEntryLink& link : state.pathLinks) {
+        const std::string_view entry = link.dosEntry;
+        if (dosPlace.size() <= entry.size() || dosPlace.substr(0, entry.size()) != entry ||
+            (dosPlace[entry.size()] != '\\' && entry.back() != '\\')) {
+            continue;
+        }
+        line += " (PATH has ";
+        AppendShown(line, link.hostEntry);
+        line += ", which leads to ";
+        AppendShown(line, link.leadsTo);
+        line += ')';
+        return;
+    }
+}
+
 void AppendWarnings(std::string& out) {
     if (state.sysPathsNotFound) {
         AppendLine(out, "SYSPATHS.CFG not found; looked for, in this order:");
         for (const SearchedPlace& place : state.searched) {
             std::string line = "  ";
             AppendShown(line, place.dosPlace);
+            AppendPlaceOrigin(line, place.dosPlace);
             line += ": ";
             line += place.found;
             AppendLine(out, line);
@@ -210,6 +272,12 @@ void AppendWarnings(std::string& out) {
     }
     for (const std::string& warning : state.driveWarnings) AppendLine(out, warning);
     for (const std::string& warning : state.folderWarnings) AppendLine(out, warning);
+    for (const std::string& warning : state.lineWarnings) AppendLine(out, "warning: " + warning);
+    if (state.lineWarningsUntold > 0) {
+        AppendLine(out, "warning: and " + std::to_string(state.lineWarningsUntold) +
+                            (state.lineWarningsUntold == 1 ? " more line" : " more lines") +
+                            " like these");
+    }
     if (state.databasesNamed > 0 && state.databasesFound == 0) {
         std::string line = "warning: ZORBU.CFG names " + std::to_string(state.databasesNamed) +
                            (state.databasesNamed == 1 ? " database" : " databases") +
@@ -261,6 +329,26 @@ void NoteRefusal(std::string_view hostPath, std::string_view reason) {
     state.walk.reason.assign(reason);
     // A refusal on an open file names no path, and no drive was walked for it.
     if (hostPath.empty()) state.walk.drive = 0;
+}
+
+void NoteRefusedAccount(std::string_view who) {
+    if (state.walk.kind == WalkKind::Refused) state.walk.account.assign(who);
+}
+
+void NoteRefusedWhateverTheAccess() {
+    if (state.walk.kind == WalkKind::Refused) state.walk.anyAccess = true;
+}
+
+void NoteDanglingLink(std::string_view linkPath, std::string_view target, bool loop) {
+    NewFact(WalkKind::DanglingLink, linkPath);
+    state.walk.reason.assign(target);
+    state.walk.folderWanted = loop;
+}
+
+void NotePathEntryLink(std::string_view dosEntry, std::string_view hostEntry,
+                       std::string_view leadsTo) {
+    state.pathLinks.push_back(
+        {std::string(dosEntry), std::string(hostEntry), std::string(leadsTo)});
 }
 
 void NoteResolved(std::string_view hostPath) {
@@ -317,8 +405,16 @@ void NoteFinding(std::string_view text) {
     state.finding.text.assign(text);
 }
 
-void NoteSearchedPlace(std::string_view dosPlace) {
-    state.searched.push_back({std::string(dosPlace), DescribeLastWalk()});
+void NoteSearchedPlace(std::string_view dosPlace, bool isFolder) {
+    std::string found;
+    if (isFolder && state.walk.kind == WalkKind::Resolved) {
+        AppendHostPath(found, state.walk.path);
+        found += " is a folder, not a file, so the search passes it over";
+        AppendMapping(found, state.walk);
+    } else {
+        found = DescribeLastWalk();
+    }
+    state.searched.push_back({std::string(dosPlace), std::move(found)});
 }
 
 void NoteSysPathsNotFound() {
@@ -335,28 +431,41 @@ void NoteMissingDatabase(std::string_view dosPath) {
     state.firstMissingFound = DescribeLastWalk();
 }
 
+void NoteLineWarning(std::string_view text) {
+    if (state.lineWarnings.size() < MaxLineWarnings) {
+        state.lineWarnings.emplace_back(text);
+    } else {
+        ++state.lineWarningsUntold;
+    }
+}
+
 void NoteDatabaseCount(std::uint32_t named, std::uint32_t found) {
     state.databasesNamed = named;
     state.databasesFound = found;
 }
 
-std::string DescribeLastWalk(bool placeIsFolder) {
+std::string DescribeLastWalk(bool placeIsFolder, Mapping mapping) {
     std::string text;
     if (state.walk.kind == WalkKind::Resolved) {
         AppendHostPath(text, state.walk.path);
         text += " exists";
-        AppendMapping(text, state.walk);
+        if (mapping == Mapping::Named) AppendMapping(text, state.walk);
     } else if (state.walk.kind == WalkKind::Missing && placeIsFolder) {
         WalkFact asFolder = state.walk;
         asFolder.folderWanted = true;
-        AppendWalk(text, asFolder);
+        AppendWalk(text, asFolder, mapping);
     } else {
-        AppendWalk(text, state.walk);
+        AppendWalk(text, state.walk, mapping);
     }
     return text;
 }
 
-std::string DescribeStop(std::uint16_t number) {
+std::string LastWalkHostPath() {
+    if (state.walk.kind != WalkKind::Resolved) return {};
+    return state.walk.path.empty() ? std::string("/") : state.walk.path;
+}
+
+std::string DescribeStop(std::uint16_t number, Mapping mapping) {
     std::string line = "error " + std::to_string(number) + " (";
     line += DosErrorMeaning(number);
     line += ')';
@@ -365,7 +474,7 @@ std::string DescribeStop(std::uint16_t number) {
     line += OperationWord(state.failure.operation);
     line += ' ';
     AppendShown(line, state.failure.dosName);
-    AppendExplanation(line, state.failure.mark);
+    AppendExplanation(line, state.failure.mark, mapping);
     return line;
 }
 
@@ -380,6 +489,12 @@ void WriteEndNotes() {
     std::string out;
     AppendWarnings(out);
     Write(out);
+}
+
+void WriteOutOfMemoryNote() {
+    platform::WriteStandardError(
+        "zorbu: error 8 (insufficient memory): the program's memory ran out (an address-space "
+        "limit such as ulimit -v or a service's MemoryMax=, or the host out of memory)\n");
 }
 
 void AppendShown(std::string& line, std::string_view bytes) {

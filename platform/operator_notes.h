@@ -27,6 +27,20 @@ void NoteMissingComponent(std::string_view hostFolder, std::string_view componen
 void NoteNotAFolder(std::string_view hostPath);
 // The host path reached refused, for the reason given (the host's words, or a rule's).
 void NoteRefusal(std::string_view hostPath, std::string_view reason);
+// Who was refused, said after the reason and the access asked ("the account running zorbu
+// (uid 65534) may only read it"); belongs to the refusal just noted.
+void NoteRefusedAccount(std::string_view who);
+// The refusal just noted is for what the entry is (a folder, a FIFO), which no access would
+// open: the access asked goes unsaid.
+void NoteRefusedWhateverTheAccess();
+// The entry at linkPath is a symbolic link to target that leads nowhere (loop: a loop of
+// links); the walk counts it as missing.
+void NoteDanglingLink(std::string_view linkPath, std::string_view target, bool loop);
+// A PATH entry, in DOS form as a DOS program sees it, whose host form was resolved (through a
+// symbolic link, or a ".."): the entry as the host has it and where it leads. Said beside the
+// places searched along PATH.
+void NotePathEntryLink(std::string_view dosEntry, std::string_view hostEntry,
+                       std::string_view leadsTo);
 // The walk reached hostPath, which exists (or, as the last component, is to be made).
 void NoteResolved(std::string_view hostPath);
 // A folder could not be read while a name was looked up in it: a warning, once per folder,
@@ -40,7 +54,16 @@ void ForgetDriveVariables();
 
 // ---- Facts of the file layer ----------------------------------------------------------------
 
-enum class Operation : std::uint8_t { Opening, Creating, Reading, Writing, Closing };
+// Opening for reading and writing is said as opening; a refusal of it also says the access
+// asked, which the operator may not expect of a file that is only read.
+enum class Operation : std::uint8_t {
+    Opening,
+    OpeningToReadAndWrite,
+    Creating,
+    Reading,
+    Writing,
+    Closing
+};
 
 // A mark taken before a host call: facts recorded after it belong to that call.
 std::uint32_t Mark();
@@ -52,13 +75,17 @@ void NoteFinding(std::string_view text);
 
 // ---- Facts of the run -----------------------------------------------------------------------
 
-// Where a file was looked for: the place in DOS form, with what the walk just found there.
-void NoteSearchedPlace(std::string_view dosPlace);
+// Where a file was looked for: the place in DOS form, with what the walk just found there
+// (isFolder: a folder of that name, which the search passes over).
+void NoteSearchedPlace(std::string_view dosPlace, bool isFolder = false);
 // The search for SYSPATHS.CFG found nothing; the places noted are listed.
 void NoteSysPathsNotFound();
 bool SysPathsWereNotFound();
 // A database ZORBU.CFG names was not found at dosPath; the walk just made tells why.
 void NoteMissingDatabase(std::string_view dosPath);
+// A warning about a line of a text file the run read, given whole ("line 3 of ..."): kept for
+// the end with the others; past a few, the rest are only counted.
+void NoteLineWarning(std::string_view text);
 // ZORBU.CFG named this many databases and this many were found.
 void NoteDatabaseCount(std::uint32_t named, std::uint32_t found);
 
@@ -68,12 +95,21 @@ void NoteDatabaseCount(std::uint32_t named, std::uint32_t found);
 void WriteStopNotes(std::uint16_t number);
 // The warnings alone, at any other end.
 void WriteEndNotes();
+// The reason for a stop because the program's own memory ran out, made without allocating (the
+// memory may be gone for good); the warnings, which need memory, are left out.
+void WriteOutOfMemoryNote();
+
+// Whether a description names the drive mapping a walk used: a report that lists the drives
+// once leaves it out.
+enum class Mapping : std::uint8_t { Named, Omitted };
 
 // The last walk's result in words, for a report: the host path reached, or why none was. A
 // place that is a folder is said to be missing as one.
-std::string DescribeLastWalk(bool placeIsFolder = false);
+std::string DescribeLastWalk(bool placeIsFolder = false, Mapping mapping = Mapping::Named);
+// The host path the last walk reached, when it found what it looked for; empty otherwise.
+std::string LastWalkHostPath();
 // The stop as one line's text, without "zorbu: " ("error 3 (path not found) creating X: ...").
-std::string DescribeStop(std::uint16_t number);
+std::string DescribeStop(std::uint16_t number, Mapping mapping = Mapping::Named);
 
 // The bytes as the operator may see them: printable ASCII as it is, every other byte \xNN.
 void AppendShown(std::string& line, std::string_view bytes);

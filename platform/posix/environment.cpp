@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/host_services.h"
+#include "platform/operator_notes.h"
 #include "platform/posix/drives.h"
 
 extern char** environ;
@@ -23,14 +24,8 @@ struct EnvironmentCopy {
 
 EnvironmentCopy environmentCopy;
 
-// The entry as a host path without doubled or trailing '/' and without "." components; an
-// existing one with its links resolved, as the working directory is.
-std::string NormalisedHostPath(const std::string& entry) {
-    if (char* resolved = realpath(entry.c_str(), nullptr)) {
-        std::string path(resolved);
-        std::free(resolved);
-        return path;
-    }
+// The entry as a host path without doubled or trailing '/' and without "." components.
+std::string LexicalHostPath(const std::string& entry) {
     std::string path;
     std::size_t start = 0;
     while (start < entry.size()) {
@@ -44,6 +39,17 @@ std::string NormalisedHostPath(const std::string& entry) {
         start = end + 1;
     }
     return path.empty() ? std::string("/") : path;
+}
+
+// The entry as LexicalHostPath gives it; an existing one with its links resolved, as the
+// working directory is.
+std::string NormalisedHostPath(const std::string& entry) {
+    if (char* resolved = realpath(entry.c_str(), nullptr)) {
+        std::string path(resolved);
+        std::free(resolved);
+        return path;
+    }
+    return LexicalHostPath(entry);
 }
 
 // One PATH entry in DOS form; false for an absolute one that lies on no drive.
@@ -60,9 +66,14 @@ bool DosPathEntry(std::string_view entry, std::string& into) {
     std::uint8_t drive = 0;
     std::string_view rest;
     if (!FindDriveOfHostPath(path, drive, rest)) return false;
+    const std::size_t start = into.size();
     into += static_cast<char>('A' + drive);
     into += ":\\";
     for (const char byte : rest) into += byte == '/' ? '\\' : byte;
+    // Its DOS form follows the links, so the operator is told what the entry was.
+    if (path != LexicalHostPath(std::string(entry))) {
+        notes::NotePathEntryLink(std::string_view(into).substr(start), entry, path);
+    }
     return true;
 }
 

@@ -6,6 +6,10 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#if defined(__linux__)
+#include <sys/statfs.h>
+#endif
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -83,15 +87,21 @@ void NoteEntryRefused(std::string_view reason) {
 const char* KindReason(mode_t mode) {
     if (S_ISDIR(mode)) return "it is a folder";
     if (S_ISLNK(mode)) return "it is a symbolic link, and FREEDL.TXT is never written through one";
-    if (S_ISREG(mode))
-        return "it is read-only (no write permission bit), and is opened for writing";
-    return "it is not a plain file (a device, a FIFO or a socket)";
+    if (S_ISREG(mode)) return "it is read-only (no write permission bit)";
+    if (S_ISFIFO(mode)) return "it is a FIFO (a named pipe), not a plain file";
+    if (S_ISSOCK(mode)) return "it is a socket, not a plain file";
+    return "it is a device, not a plain file, and a device is never opened";
 }
 
-// An open or create refused by the host: the reason is kept for the operator.
+// An open or create refused by the host: the reason is kept for the operator, with what the
+// account running the program may do where permission was refused.
 DosError Refused(int error, HostCall call) {
     NoteRefusal(error, 0);
     NoteEntryRefused(HostReason(error));
+    TellUnfollowedEntry(entry.folder, entry.name, error);
+    if ((error == EACCES || error == EPERM) && call != HostCall::Create) {
+        TellRefusedAccount(entry.folder, entry.name, call == HostCall::OpenReadWrite);
+    }
     return DosErrorFromErrno(error, call);
 }
 
@@ -99,6 +109,8 @@ DosError Refused(int error, HostCall call) {
 DosError RefusedKind(mode_t mode) {
     NoteRefusal(0, mode);
     NoteEntryRefused(KindReason(mode));
+    // No access would open what is not a plain file; a read-only one is refused for the access.
+    if (!S_ISREG(mode)) notes::NoteRefusedWhateverTheAccess();
     return DosError::AccessDenied;
 }
 
@@ -144,6 +156,24 @@ bool GiveUpHeldHandles() {
     return kept || any;
 }
 
+// A check opens nothing for writing where that open itself would write: an overlay copies the
+// file up into its upper layer at such an open. There the access is asked without the open,
+// and the file is opened for reading; false with errno when the access is refused.
+bool CheckedWithoutWriting(int named, int& flags) {
+    if (!createNothing || (flags & O_ACCMODE) == O_RDONLY) return true;
+#if defined(__linux__)
+    constexpr long OverlayMagic = 0x794c7630;
+    struct statfs fileSystem {};
+    if (fstatfs(named, &fileSystem) != 0 || fileSystem.f_type != OverlayMagic) return true;
+#else
+    (void)named;
+    return true;
+#endif
+    if (faccessat(entry.folder, entry.name, W_OK, AT_EACCESS) != 0) return false;
+    flags = (flags & ~O_ACCMODE) | O_RDONLY;
+    return true;
+}
+
 // Opens the entry with flags only once it is seen to be a plain file (writable, when asked),
 // so that nothing that took its place after the lookup, a FIFO or a device, is ever opened
 // for reading or writing: a handle that names the file without opening it, its kind asked of
@@ -162,6 +192,12 @@ int OpenPlainFile(int flags, bool followLink, bool writable, bool& refused) {
         refused = statusError == 0;
         refusedMode = status.st_mode;
         errno = statusError;
+        return -1;
+    }
+    if (!CheckedWithoutWriting(named, flags)) {
+        const int error = errno;
+        posix::SystemClose(named);
+        errno = error;
         return -1;
     }
     if (procReopens) {
@@ -531,10 +567,18 @@ Attempt CheckExistingList(Handle& handle) {
         reason = FolderTakesNoFile;
     }
     if (reason == nullptr && !OwnerCanBeGiven(status)) reason = OwnerNotGiven;
+    if (reason != nullptr) {
+        posix::SystemClose(folder);
+        return WriteInPlace(fd, reason, handle);
+    }
+    // An open of the folder stands for the new file, made while the list is open, as a run
+    // makes it; then the list is closed, as a run closes it.
+    const int standIn = OpenRestarting(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int error = errno;
     posix::SystemClose(folder);
-    // The list's own handle stands for the new file a run would make.
-    if (reason == nullptr) return Opened(fd, ReplacedWhole, handle);
-    return WriteInPlace(fd, reason, handle);
+    posix::SystemClose(fd);
+    if (standIn < 0) return FailedCall(error);
+    return Opened(standIn, ReplacedWhole, handle);
 }
 }  // namespace
 
@@ -565,6 +609,7 @@ bool NamesFile(std::string_view dosPath) {
         if (posix::RestartInterrupted([&] {
                 return posix::SystemFstatAt(entry.folder, entry.name, &entry.status, 0);
             }) != 0) {
+            TellUnfollowedEntry(entry.folder, entry.name, errno);
             return false;
         }
     }

@@ -2,6 +2,11 @@
 // and the component missing or refused there, a folder that could not be listed.
 #include "platform/posix/lookup_notes.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
 #include <string>
 
 #include "platform/operator_notes.h"
@@ -22,6 +27,24 @@ void JoinRefused(const LookupFailure& failure) {
         if (hostPath != "/") hostPath += '/';
         hostPath += failure.component;
     }
+}
+
+// The link (at, path), known as linkPath, told with its target; false when it is not (or no
+// longer) a link.
+bool TellLink(int at, const char* path, const std::string& linkPath, bool loops) {
+    char target[PATH_MAX];
+    const ssize_t length = readlinkat(at, path, target, sizeof target);
+    if (length < 0) return false;
+    notes::NoteDanglingLink(linkPath, std::string_view(target, static_cast<std::size_t>(length)),
+                            loops);
+    return true;
+}
+
+// A missing component that is there as a symbolic link leading nowhere is told as one.
+bool TellDanglingLink(const LookupFailure& failure) {
+    if (failure.danglingLink.empty()) return false;
+    return TellLink(AT_FDCWD, failure.danglingLink.c_str(), failure.danglingLink,
+                    failure.linkLoops);
 }
 
 }  // namespace
@@ -45,7 +68,7 @@ void TellLookup() {
         } else if (failure.hostError != 0) {
             JoinRefused(failure);
             notes::NoteRefusal(hostPath, HostReason(failure.hostError));
-        } else {
+        } else if (!TellDanglingLink(failure)) {
             notes::NoteMissingComponent(failure.hostFolder, failure.component,
                                         failure.componentIsFolder);
         }
@@ -54,6 +77,26 @@ void TellLookup() {
     if (failure.listingError != 0) {
         notes::NoteUnreadableFolder(failure.unlistedFolder, HostReason(failure.listingError));
     }
+}
+
+void TellUnfollowedEntry(int at, const char* name, int error) {
+    if (error != ENOENT && error != ELOOP) return;
+    ResolvedHostPath(hostPath);
+    TellLink(at, name, hostPath, error == ELOOP);
+}
+
+void TellRefusedAccount(int at, const char* name, bool writing) {
+    // Asked as the program is, with its effective user and groups.
+    const bool reads = faccessat(at, name, R_OK, AT_EACCESS) == 0;
+    std::string who = "the account running zorbu (uid " + std::to_string(geteuid()) + ")";
+    if (writing && reads) {
+        who += " may only read it";
+    } else if (writing) {
+        who += " may neither read nor write it";
+    } else {
+        who += " may not read it";
+    }
+    notes::NoteRefusedAccount(who);
 }
 
 }  // namespace platform

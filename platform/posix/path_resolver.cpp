@@ -246,6 +246,12 @@ int Spelling(const Node& folder, std::string_view given, std::string_view& spell
     return error;
 }
 
+// The entry at hostPath is a symbolic link that could not be followed.
+void NoteUnfollowedLink(const std::string& hostPath, int error) {
+    failure.danglingLink = hostPath;
+    failure.linkLoops = error == ELOOP;
+}
+
 bool Missing(int error) {
     return error == ENOENT || error == ELOOP || error == ENOTDIR;
 }
@@ -366,6 +372,10 @@ int Child(int parentIndex, std::string_view given, int& index) {
         struct stat status {};
         error = StatusAt(parent, given, true, status);
         if (error == 0 && !S_ISDIR(status.st_mode)) return ENOTDIR;
+        if (error == ELOOP) {
+            Join(scratch, parent.hostPath, given);
+            NoteUnfollowedLink(scratch, error);
+        }
         if (error != 0 && error != ENOENT) return error;
     }
     if (error != 0) {
@@ -388,6 +398,9 @@ int Child(int parentIndex, std::string_view given, int& index) {
     const int at = At(above, spelled, path);
     error = Settle(slot, at, path);
     if (error != 0) {
+        // The folder holds the name, but it does not lead to a folder: a link that leads
+        // nowhere, or a loop of them.
+        if (error == ENOENT || error == ELOOP) NoteUnfollowedLink(node.hostPath, error);
         Drop(slot);
         return error;
     }
@@ -404,6 +417,10 @@ int Entry(const Node& folder, std::string_view given, bool follow, Learn learn,
     entry.statusKnown = true;
     if (folder.watch < 0) {
         error = StatusAt(folder, given, follow, entry.status);
+        if (error == ELOOP) {
+            Join(scratch, folder.hostPath, given);
+            NoteUnfollowedLink(scratch, error);
+        }
         if (error != ENOENT) {
             entry.exists = error == 0;
             entryPath.assign(given);
@@ -412,13 +429,21 @@ int Entry(const Node& folder, std::string_view given, bool follow, Learn learn,
     }
     unsigned char kind = DT_UNKNOWN;
     error = Spelling(folder, given, spelled, kind);
+    const bool listed = error == 0;
     if (error == 0 && learn == Learn::NameOnly && folder.watch >= 0) {
         entry.statusKnown = false;
         entry.listedKind = kind;
     } else if (error == 0) {
         error = StatusAt(folder, spelled, follow, entry.status);
     }
-    if (error == ENOENT || error == ELOOP) spelled = given;  // a link that leads nowhere
+    if (error == ENOENT || error == ELOOP) {
+        // The folder holds the name, but following it fails: a link that leads nowhere.
+        if (listed) {
+            Join(scratch, folder.hostPath, spelled);
+            NoteUnfollowedLink(scratch, error);
+        }
+        spelled = given;
+    }
     entry.exists = error == 0;
     entryPath.assign(spelled);
     return error;
@@ -433,6 +458,7 @@ DosError ResolveDosPath(std::string_view dosPath, LastLink lastLink, ResolvedEnt
     failure.failed = false;
     failure.unlistedFolder.clear();
     failure.listingError = 0;
+    failure.danglingLink.clear();
     KeepListingReserve();
     StartLookup();
 

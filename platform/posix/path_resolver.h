@@ -49,6 +49,10 @@ struct LookupFailure {
     bool directoryTooDeep = false;  // relative, on a current directory DOS cannot spell
     int hostError = 0;              // errno of the refused call; 0 when a name was missing
     mode_t refusedMode = 0;         // what an entry refused for what it is was (S_IFIFO, ...)
+    // The host path of the entry found for the component missing, when it is a symbolic link
+    // that could not be followed (it leads nowhere, or loops: linkLoops); empty otherwise.
+    std::string danglingLink;
+    bool linkLoops = false;
     // A folder that could not be listed while a name was looked up in it.
     std::string unlistedFolder;
     int listingError = 0;

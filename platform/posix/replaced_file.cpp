@@ -106,8 +106,15 @@ int OpenNew(mode_t mode) {
     return OpenNamed(mode);
 }
 
+// The temporary name goes by its folder's handle while one is at hand, else by its path.
 void Unlink() {
-    if (pending.temporaryMayExist != 0) unlink(pending.temporaryPath);
+    if (pending.temporaryMayExist != 0) {
+        if (pending.folder >= 0) {
+            unlinkat(pending.folder, pending.temporary, 0);
+        } else if (pending.temporaryPath[0] != '\0') {
+            unlink(pending.temporaryPath);
+        }
+    }
     pending.temporaryMayExist = 0;
 }
 
@@ -139,8 +146,13 @@ Replacement MakeReplacement(int folder, std::string_view folderPath, std::string
     pending.name.assign(name);
     std::snprintf(pending.temporary, sizeof pending.temporary, "%s%ld", TemporaryPrefix,
                   static_cast<long>(getpid()));
-    std::snprintf(pending.temporaryPath, sizeof pending.temporaryPath, "%.*s/%s",
-                  static_cast<int>(folderPath.size()), folderPath.data(), pending.temporary);
+    const int length =
+        std::snprintf(pending.temporaryPath, sizeof pending.temporaryPath, "%.*s/%s",
+                      static_cast<int>(folderPath.size()), folderPath.data(), pending.temporary);
+    // A path too long to hold is never cut short: a shorter one could name another file.
+    if (length < 0 || static_cast<std::size_t>(length) >= sizeof pending.temporaryPath) {
+        pending.temporaryPath[0] = '\0';
+    }
     RemoveStaleTemporaries(folder);
     // Made for its owner alone until it has the old file's bits.
     const int made = OpenNew(old == nullptr ? 0666 : 0600);
@@ -207,7 +219,7 @@ void DropReplacement(int fd) {
 }
 
 void DropPendingName() {
-    if (pending.temporaryMayExist == 0) return;
+    if (pending.temporaryMayExist == 0 || pending.temporaryPath[0] == '\0') return;
     const int savedErrno = errno;
     unlink(pending.temporaryPath);
     pending.temporaryMayExist = 0;

@@ -33,6 +33,12 @@ TerminalState terminal;
 bool OpenTerminal() {
     const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return false;
+    // A run in the background of an interactive shell (zorbu &) is headless, as under cron:
+    // taking the terminal over from there would have the shell stop it until fg.
+    if (tcgetpgrp(fd) != getpgrp()) {
+        close(fd);
+        return false;
+    }
     termios saved{};
     if (tcgetattr(fd, &saved) != 0) {
         close(fd);
@@ -86,9 +92,17 @@ void DiscardTerminalInput() {
 
 void RestoreTerminal() {
     if (terminal.Changed == 0) return;
+    // A run put into the background meanwhile puts the terminal back all the same: with
+    // SIGTTOU held off, the restore is not stopped for it.
+    sigset_t output;
+    sigemptyset(&output);
+    sigaddset(&output, SIGTTOU);
+    sigset_t previous;
+    sigprocmask(SIG_BLOCK, &output, &previous);
     WriteEveryByte(terminal.Fd, terminal.Reset, terminal.ResetLength);
     tcsetattr(terminal.Fd, TCSANOW, &terminal.Saved);
     terminal.Changed = 0;
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
 
 void CloseTerminal() {

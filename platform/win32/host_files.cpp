@@ -264,4 +264,12 @@ DosError CloseOutput(Handle handle, bool /*publish*/) {
     return Close(handle);
 }
 
+// The system's own lookup ignores case, as DOS does, so a folder there holds no two files a
+// run could take for each other.
+void FindCaseTwins(std::string_view /*dosPath*/, std::string& taken,
+                   std::vector<std::string>& others) {
+    taken.clear();
+    others.clear();
+}
+
 }  // namespace platform

@@ -1,5 +1,6 @@
 // The arguments answered instead of the job, on the real binary: they write their text, end
-// with 0 and leave the tree byte for byte as it was; any other argument is ignored.
+// with 0 and leave the tree byte for byte as it was; an option not of ours is refused with 64
+// and touches nothing; a word or a DOS switch is ignored.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -37,6 +38,7 @@ TEST(Arguments, HelpAndVersionAnswerAndTouchNothing) {
         {{"--version"}, "zorbu 1.01\n", "--version"},
         {{"extra", "--version", "--help"}, "zorbu 1.01\n", "the first answered one wins"},
         {{"--help", "--check"}, "Usage: zorbu", "help before a check"},
+        {{"--help", "--bogus"}, "Usage: zorbu", "help before an unknown option"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.comment);
@@ -52,11 +54,43 @@ TEST(Arguments, HelpAndVersionAnswerAndTouchNothing) {
     }
 }
 
-TEST(Arguments, AnyOtherArgumentIsIgnored) {
+TEST(Arguments, UnknownOptionsAreRefusedAndTouchNothing) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string refused;
+        std::string comment;
+    };
+    const Case cases[] = {
+        {{"--chek"}, "--chek", "a mistyped --check"},
+        {{"-n"}, "-n", "a short option"},
+        {{"extra", "--dry-run"}, "--dry-run", "after a word"},
+        {{"--bogus", "--help"}, "--bogus", "the first refused one wins"},
+        {{"/Q", "--check=yes"}, "--check=yes", "after a DOS switch"},
+        {{"-"}, "-", "a lone dash"},
+        {{"-\x1b[2J"}, "-\\x1b[2J", "shown as bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.comment);
+        BoardTree board;
+        fixtures::WriteSampleBoard(board.Root());
+        board.WriteFile("bbs/text/FREEDL.TXT", "OLD.ZIP\r\n");
+        const TreeSnapshot before = TakeDriveSnapshot(board.Root());
+        const auto result = RunWith(board, c.arguments);
+        EXPECT_EQ(result.exitStatus, 64);
+        EXPECT_EQ(result.standardOutput, "");
+        EXPECT_EQ(result.standardError.rfind("zorbu: unknown option " + c.refused + " ", 0), 0u)
+            << result.standardError;
+        EXPECT_NE(result.standardError.find("\nUsage: zorbu ["), std::string::npos);
+        EXPECT_EQ(SnapshotDifferences(before, TakeDriveSnapshot(board.Root())), "");
+    }
+}
+
+TEST(Arguments, WordsAndDosSwitchesAreIgnored) {
     BoardTree board;
     fixtures::WriteSampleBoard(board.Root());
-    const auto result = RunWith(board, {"-v", "help", "--chek"});
+    const auto result = RunWith(board, {"FOO", "/Q", "help"});
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_EQ(result.standardOutput, "");
+    EXPECT_EQ(result.standardError, "");
     EXPECT_EQ(ReadHostFile(board.Path("bbs/text/FREEDL.TXT")), fixtures::SampleBoardList());
 }

@@ -262,7 +262,7 @@ TEST(OperatorNotes, ARunThatEndsWith0WarnsOfWhatLooksWrong) {
         EXPECT_EQ(result.exitStatus, 0);
         const std::string& notes = result.standardError;
         const std::size_t first = notes.find("zorbu:   SYSPATHS.CFG: ");
-        const std::size_t second = notes.find("zorbu:   .\\SYSPATHS.CFG: ");
+        const std::size_t second = notes.find("zorbu:   .\\SYSPATHS.CFG (the current folder again");
         const std::size_t third = notes.find("zorbu:   C:\\bin\\SYSPATHS.CFG: ");
         EXPECT_NE(first, std::string::npos) << notes;
         EXPECT_LT(first, second) << notes;
@@ -342,4 +342,211 @@ TEST(OperatorNotes, CheckReportsTheLinesARunCuts) {
         << result.standardOutput;
     EXPECT_TRUE(Contains(result.standardOutput, "check: 1 line cut at 255\n"));
     EXPECT_TRUE(Contains(result.standardOutput, "write a list of 6 names"));
+}
+
+TEST(OperatorNotes, ANameHoldingAControlByteIsToldInEveryRun) {
+    BoardTree board;
+    WriteSample(board);
+    board.WriteFile("bbs/text/zorbu.txt", "readme.1st\r\n\r\ntab.zip\t\r\n");
+    board.WriteFile("bbs/zorbu.cfg", "GAMES\r\nutils\t\r\n");
+    const TreeSnapshot before = TakeDriveSnapshot(board.Root());
+    {
+        SCOPED_TRACE("a run");
+        const auto result = board.Run();
+        EXPECT_EQ(result.exitStatus, 0);
+        EXPECT_EQ(result.standardOutput, "");
+        // The run is the same: the name is written as it is, the database is not found.
+        EXPECT_EQ(ReadHostFile(board.Path("bbs/text/FREEDL.TXT")),
+                  "README.1ST\r\nTAB.ZIP\t\r\nCHESS.ZIP\r\nBLOCKS.ZIP\r\n");
+        const std::string& notes = result.standardError;
+        const std::size_t text = notes.find("zorbu: warning: line 3 of C:\\BBS\\TEXT\\ZORBU.TXT");
+        ASSERT_NE(text, std::string::npos) << notes;
+        EXPECT_TRUE(Contains(FirstLine(notes.substr(text)), "tab.zip\\x09")) << notes;
+        const std::size_t cfg = notes.find("zorbu: warning: line 2 of C:\\BBS\\ZORBU.CFG");
+        ASSERT_NE(cfg, std::string::npos) << notes;
+        EXPECT_TRUE(Contains(FirstLine(notes.substr(cfg)), "utils\\x09")) << notes;
+        EXPECT_FALSE(Contains(notes, "\t"));
+    }
+    {
+        SCOPED_TRACE("a check reports the same lines and writes nothing");
+        std::filesystem::remove(board.Path("bbs/text/FREEDL.TXT"));
+        const auto result = RunCheck(board, board.Environment());
+        EXPECT_EQ(result.exitStatus, 0);
+        EXPECT_TRUE(Contains(result.standardOutput, "check: line 3 of C:\\BBS\\TEXT\\ZORBU.TXT"))
+            << result.standardOutput;
+        EXPECT_TRUE(Contains(result.standardOutput, "check: line 2 of C:\\BBS\\ZORBU.CFG, \""))
+            << result.standardOutput;
+        EXPECT_TRUE(Contains(result.standardError, "zorbu: warning: line 2 of C:\\BBS\\ZORBU.CFG"));
+        EXPECT_EQ(SnapshotDifferences(before, TakeDriveSnapshot(board.Root())), "");
+    }
+}
+
+TEST(OperatorNotes, CheckNamesEveryFileARunReadsWithItsHostFile) {
+    BoardTree board;
+    WriteSample(board);
+    // A stale list in the working folder hides ListDir's.
+    board.WriteFile("bbs/zorbu.txt", "stale.zip\r\n");
+    const auto result = RunCheck(board, board.Environment());
+    EXPECT_EQ(result.exitStatus, 0);
+    const std::string& report = result.standardOutput;
+    const std::size_t used = report.find("check: ZORBU.TXT: C:\\BBS\\ZORBU.TXT: ");
+    const std::size_t hidden = report.find("C:\\BBS\\TEXT\\ZORBU.TXT: ");
+    EXPECT_NE(used, std::string::npos) << report;
+    EXPECT_NE(hidden, std::string::npos) << report;
+    EXPECT_TRUE(Contains(report, "check: ZORBU.CFG: C:\\BBS\\ZORBU.CFG: ")) << report;
+    EXPECT_TRUE(Contains(report, "check: database: C:\\BBS\\DATA\\GAMES.DAT: ")) << report;
+    EXPECT_TRUE(Contains(report, "check: database: C:\\BBS\\DATA\\UTILS.DAT: ")) << report;
+    if (!WindowsTestHost()) {
+        EXPECT_TRUE(Contains(FirstLine(report.substr(used)), board.Path("bbs/zorbu.txt")))
+            << report;
+        EXPECT_TRUE(Contains(FirstLine(report.substr(hidden)), board.Path("bbs/text/zorbu.txt")))
+            << report;
+        for (const char* file :
+             {"bbs/syspaths.cfg", "bbs/zorbu.cfg", "bbs/data/games.dat", "bbs/data/utils.dat"}) {
+            EXPECT_TRUE(Contains(report, ": " + board.Path(file) + " exists\n")) << file;
+        }
+        // The drives are listed once, at the top, not on every line.
+        EXPECT_FALSE(Contains(report, "(C: is ")) << report;
+    }
+    EXPECT_EQ(result.standardError, "");
+}
+
+TEST(OperatorNotes, CheckNamesCaseTwinsAsSpelledOnTheHost) {
+    if (WindowsTestHost()) GTEST_SKIP() << "the system's own lookup ignores case";
+    BoardTree board;
+    WriteSample(board);
+    // ZORBU.CFG says GAMES: no exact match, so the first in byte order is taken.
+    board.WriteFile("bbs/data/Games.dat", ReadHostFile(board.Path("bbs/data/games.dat")));
+    board.MakeFolder("bbs/data/gAMES.DAT");  // a folder of that name is no twin
+    board.WriteFile("bbs/ZORBU.CFG", "GAMES\r\n");
+    const auto result = RunCheck(board, board.Environment());
+    EXPECT_EQ(result.exitStatus, 0);
+    const std::string& report = result.standardOutput;
+    EXPECT_TRUE(Contains(report,
+                         "check: C:\\BBS\\DATA\\GAMES.DAT has case twins on the host, which "
+                         "DOS cannot tell apart: a run reads Games.dat, not games.dat\n"))
+        << report;
+    EXPECT_TRUE(Contains(report,
+                         "check: C:\\BBS\\ZORBU.CFG has case twins on the host, which DOS "
+                         "cannot tell apart: a run reads ZORBU.CFG, not zorbu.cfg\n"))
+        << report;
+    EXPECT_FALSE(Contains(report, "C:\\BBS\\SYSPATHS.CFG has case twins")) << report;
+}
+
+// The reasons for what the operator could not guess, checked by the facts they give: who was
+// refused what, where a link leads, what a place searched is.
+TEST(OperatorNotes, ReasonsSayWhatTheHostHasThere) {
+    if (WindowsTestHost()) GTEST_SKIP() << "POSIX links, FIFOs and accounts";
+    struct Case {
+        std::string comment;
+        std::function<void(const BoardTree&)> setup;
+        std::function<void(const BoardTree&, std::map<std::string, std::string>&)> environment;
+        int status;
+        std::vector<std::string> facts;  // each in the notes, {root} the tree's root
+        std::string notSaid;
+    };
+    const auto same = [](const BoardTree&, std::map<std::string, std::string>&) {};
+    const auto link = [](const BoardTree& board, const std::string& path, const char* target) {
+        std::filesystem::create_symlink(target, board.Path(path));
+    };
+    const auto noSysPaths = [](const BoardTree& board) {
+        std::filesystem::remove(board.Path("bbs/syspaths.cfg"));
+    };
+    const std::vector<Case> cases = {
+        {"a database folder that is a link leading nowhere",
+         [&](const BoardTree& board) {
+             board.WriteSysPaths("C:\\BBS", "C:\\BBS\\TEXT", "C:\\BBS\\FILEDB");
+             link(board, "bbs/FileDB", "/nonexistent");
+         },
+         same,
+         0,
+         {"{root}/bbs/FileDB", "/nonexistent", "link"},
+         "has no folder"},
+        {"ZORBU.CFG a link leading nowhere",
+         [&](const BoardTree& board) {
+             std::filesystem::remove(board.Path("bbs/zorbu.cfg"));
+             link(board, "bbs/Zorbu.cfg", "gone.cfg");
+         },
+         same,
+         2,
+         {"{root}/bbs/Zorbu.cfg", "gone.cfg", "link"},
+         "has no file"},
+        {"SYSPATHS.CFG a folder",
+         [&](const BoardTree& board) {
+             noSysPaths(board);
+             board.MakeFolder("bbs/SysPaths.cfg");
+         },
+         same,
+         0,
+         {"SYSPATHS.CFG: {root}/bbs/SysPaths.cfg is a folder"},
+         "exists"},
+        {"SYSPATHS.CFG a FIFO",
+         [&](const BoardTree& board) {
+             noSysPaths(board);
+             EXPECT_EQ(mkfifo(board.Path("bbs/SYSPATHS.CFG").c_str(), 0644), 0);
+         },
+         same,
+         5,
+         {"{root}/bbs/SYSPATHS.CFG", "FIFO"},
+         "reading and writing"},
+        {"the current folder tried twice, and a PATH entry through a link",
+         [&](const BoardTree& board) {
+             noSysPaths(board);
+             board.MakeFolder("tools");
+             link(board, "bin", "tools");
+         },
+         [](const BoardTree& board, std::map<std::string, std::string>& environment) {
+             environment["PATH"] = board.Path("bin");
+         },
+         0,
+         {".\\SYSPATHS.CFG (the current folder", "C:\\tools\\SYSPATHS.CFG",
+          "{root}/bin, which leads to {root}/tools"},
+         "C:\\bin"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.comment);
+        BoardTree board;
+        WriteSample(board);
+        c.setup(board);
+        auto environment = board.Environment();
+        c.environment(board, environment);
+        const auto result = board.Run(environment);
+        EXPECT_EQ(result.exitStatus, c.status);
+        for (const std::string& fact : c.facts) {
+            EXPECT_TRUE(Contains(result.standardError, WithRoot(fact, board.Root())))
+                << fact << "\n"
+                << result.standardError;
+        }
+        EXPECT_FALSE(Contains(result.standardError, c.notSaid)) << result.standardError;
+    }
+}
+
+TEST(OperatorNotes, ARefusedOpenSaysTheAccessAskedAndWhoWasRefused) {
+    if (WindowsTestHost()) GTEST_SKIP() << "POSIX accounts";
+    if (geteuid() != 0 || access("/usr/bin/setpriv", X_OK) != 0) {
+        GTEST_SKIP() << "needs root and setpriv to run as uid 65534";
+    }
+    BoardTree board;
+    WriteSample(board);
+    // The board is the account's, but SYSPATHS.CFG stays root's: it may read it, not write it.
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(board.Root())) {
+        EXPECT_EQ(lchown(entry.path().c_str(), 65534, 65534), 0);
+    }
+    EXPECT_EQ(chown(board.Root().c_str(), 65534, 65534), 0);
+    EXPECT_EQ(chown(board.Path("bbs/syspaths.cfg").c_str(), 0, 0), 0);
+    EXPECT_EQ(chmod(board.Path("bbs/syspaths.cfg").c_str(), 0644), 0);
+    ProgramRun run;
+    run.program = "/usr/bin/setpriv";
+    run.arguments = {"--reuid=65534", "--regid=65534", "--clear-groups", ZorbuBinary()};
+    run.environment = board.Environment();
+    run.workingFolder = board.Path("bbs");
+    const auto result = RunProgram(run);
+    EXPECT_EQ(result.exitStatus, 5);
+    EXPECT_TRUE(IsStopLine(result.standardOutput, 5)) << result.standardOutput;
+    const std::string reason = FirstLine(result.standardError);
+    for (const std::string& fact :
+         {board.Path("bbs/syspaths.cfg"), std::string(std::strerror(EACCES)),
+          std::string("reading and writing"), std::string("65534"), std::string("only read")}) {
+        EXPECT_TRUE(Contains(reason, fact)) << fact << "\n" << reason;
+    }
 }

@@ -1,6 +1,6 @@
 #!/bin/sh
 # `make install` and `make uninstall` below a DESTDIR: the install puts the stripped program,
-# the compressed manual page, the README and the examples under the prefix, the installed
+# the compressed manual page, the README, the copyright file and the examples under the prefix, the installed
 # program makes the sample tree's list, and the uninstall takes away exactly those files,
 # leaving what others put beside them.
 # Usage: install_test.sh BUILD_FOLDER SOURCE_FOLDER
@@ -35,7 +35,8 @@ if readelf -S "$program" | grep -Eq '\.(symtab|debug_info)'; then fail "the prog
 gzip -dc "$root/usr/share/man/man1/zorbu.1.gz" | cmp -s - "$source/doc/zorbu.1" ||
     fail "the manual page is not doc/zorbu.1"
 cmp -s "$docs/README.md" "$source/README.md" || fail "no README"
-for example in zorbu.service zorbu.timer zorbu.crontab; do
+cmp -s "$docs/copyright" "$source/doc/copyright" || fail "no copyright file"
+for example in zorbu.service zorbu.timer zorbu.path zorbu-changed.timer zorbu.crontab; do
     cmp -s "$docs/examples/$example" "$source/examples/$example" || fail "no example $example"
 done
 diff -r "$docs/examples/board" "$source/examples/board" >/dev/null || fail "no sample board tree"

@@ -16,12 +16,13 @@
 // the fault runs as on a host without change notices, where the walk asks each name's status.
 // The file made to take a name's place with no name of its own yet stands for that name.
 //
-//   ZORBU_PAUSE=fifo
+//   ZORBU_PAUSE=fifo  [ZORBU_PAUSE_AT=open:suffix]
 //
-// After the first block handed to the host (FREEDL.TXT's first write), the run waits on the
-// FIFO: its open returns once a test opens the FIFO for writing, and the run goes on when the
-// test writes a byte or closes it. A test acts on the run at that moment (a signal, a second
-// run beside it) without timing anything.
+// After the first block handed to the host (FREEDL.TXT's first write), or with ZORBU_PAUSE_AT
+// before the first open of a file whose host path ends in suffix, the run waits on the FIFO:
+// its open returns once a test opens the FIFO for writing, and the run goes on when the test
+// writes a byte or closes it. A test acts on the run at that moment (a signal, a second run
+// beside it) without timing anything.
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/inotify.h>
@@ -261,6 +262,15 @@ ssize_t SystemRead(int fd, void* buffer, std::size_t count) {
 
 // The pause after the first block; calls interrupted by a signal are taken again, as the
 // program takes its own.
+// Where the run pauses: "" after the first write, else before the first open of a file whose
+// host path ends in this.
+std::string_view PauseBeforeOpenOf() {
+    const char* at = std::getenv("ZORBU_PAUSE_AT");
+    constexpr std::string_view Open = "open:";
+    if (at == nullptr || std::string_view(at).substr(0, Open.size()) != Open) return {};
+    return std::string_view(at).substr(Open.size());
+}
+
 void PauseOnce() {
     static bool paused = false;
     const char* fifo = std::getenv("ZORBU_PAUSE");
@@ -289,7 +299,7 @@ ssize_t SystemWrite(int fd, const void* buffer, std::size_t count) {
     }
     const ssize_t written = write(fd, buffer, allowed);
     const int error = errno;
-    if (written > 0) PauseOnce();
+    if (written > 0 && PauseBeforeOpenOf().empty()) PauseOnce();
     errno = error;
     return written;
 }
@@ -315,6 +325,14 @@ int SystemOpenUnnamed(int folder, const char* forName, int flags, mode_t mode) {
 }
 
 int SystemOpenAt(int at, const char* path, int flags, mode_t mode) {
+    const std::string_view pauseBefore = PauseBeforeOpenOf();
+    if (!pauseBefore.empty()) {
+        const std::string full = FullPath(at, path);
+        if (full.size() >= pauseBefore.size() &&
+            full.compare(full.size() - pauseBefore.size(), pauseBefore.size(), pauseBefore) == 0) {
+            PauseOnce();
+        }
+    }
     const bool chosen = Loaded().service != Service::None && IsChosenPath(FullPath(at, path));
     // A folder's handle is the lookup's; a file's, even one that only names it, the file's.
     const Service service = (flags & O_DIRECTORY) != 0 ? Service::OpenAt : Service::Open;

@@ -11,6 +11,7 @@
 
 #include "tests/support/board_tree.h"
 #include "tests/support/run_program.h"
+#include "tests/support/tmux_session.h"
 #include "tests/support/tree_snapshot.h"
 
 namespace {
@@ -186,4 +187,135 @@ TEST(Limits, AListingWithoutMemoryGivesWayToAScanOfItsFolder) {
     ExpectEnd(limited, 0);
     EXPECT_EQ(limited.standardError, "");
     EXPECT_TRUE(ReadHostFile(crowded.Path("BBS/TEXT/FREEDL.TXT")) == full);
+}
+
+namespace {
+
+std::string EarlierList() {
+    return std::string(300, 'o') + "\r\n";
+}
+
+// A run that memory failed ends with one stop line with 8 and the list as it was; any other
+// run is whole.
+void ExpectWholeOrStoppedWith8(const BoardTree& board, const ProgramResult& result,
+                               const TreeSnapshot& before) {
+    ASSERT_TRUE(result.exited) << "signal " << result.signal;
+    const std::string list = ReadHostFile(board.Path("BBS/TEXT/FREEDL.TXT"));
+    if (result.exitStatus == 0) {
+        EXPECT_EQ(result.standardOutput, "");
+        EXPECT_TRUE(list == ExtraNames() + "CHESS.ZIP\r\n");
+        return;
+    }
+    EXPECT_EQ(result.exitStatus, 8);
+    EXPECT_TRUE(IsStopLine(result.standardOutput, 8)) << result.standardOutput.substr(0, 200);
+    EXPECT_EQ(result.standardError.rfind("zorbu: error 8 (insufficient memory)", 0), 0u)
+        << result.standardError.substr(0, 200);
+    EXPECT_EQ(SnapshotDifferences(before, TakeSnapshot(board.Root())), "");
+}
+
+}  // namespace
+
+// Memory gone for good from any allocation on: the stop's own work needs none, so the run
+// ends with one stop line, however long memory stays gone.
+TEST(Limits, EveryAllocationFailingFromTheNthGivesOneStopWith8OrAWholeRun) {
+    BoardTree board;
+    WriteExactHost(board);
+    board.WriteFile("BBS/TEXT/FREEDL.TXT", EarlierList());
+    const TreeSnapshot before = TakeSnapshot(board.Root());
+    bool whole = false;
+    for (long first = 1; !whole && first < 100'000; ++first) {
+        SCOPED_TRACE("allocations fail from the " + std::to_string(first) + "th");
+        ProgramRun run;
+        run.program = ZORBU_FAULTY_BINARY;
+        run.environment = board.Environment();
+        run.environment["ZORBU_FAIL_ALLOCATIONS"] = std::to_string(first);
+        run.workingFolder = board.Path("BBS");
+        const ProgramResult result = RunProgram(run);
+        ExpectWholeOrStoppedWith8(board, result, before);
+        whole = result.exited && result.exitStatus == 0;
+        if (HasFailure()) break;
+    }
+    EXPECT_TRUE(whole) << "no run got past its allocations";
+}
+
+// The same on the real binary under an address-space limit, from the lowest limit at which it
+// is loaded at all to one at which it runs whole.
+TEST(Limits, AnAddressSpaceLimitGivesOneStopWith8OrAWholeRun) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers reserve address space of their own";
+#endif
+    BoardTree board;
+    WriteExactHost(board);
+    const auto loaded = [](const ProgramResult& result) {
+        return result.exited && result.exitStatus != 127;
+    };
+    // The least limit, to 4 KiB, at which the loader gets the program going.
+    long fails = 1L << 20;
+    long works = 1L << 30;
+    while (works - fails > (4L << 10)) {
+        const long middle = fails + (works - fails) / 2;
+        (loaded(RunUnderAddressLimit(board, middle)) ? works : fails) = middle;
+    }
+    board.WriteFile("BBS/TEXT/FREEDL.TXT", EarlierList());
+    const TreeSnapshot before = TakeSnapshot(board.Root());
+    int wholeRuns = 0;
+    int stops = 0;
+    for (long limit = works; wholeRuns < 16 && limit < works + (64L << 20); limit += 4L << 10) {
+        SCOPED_TRACE("limit " + std::to_string(limit));
+        const ProgramResult result = RunUnderAddressLimit(board, limit);
+        ExpectWholeOrStoppedWith8(board, result, before);
+        if (HasFailure()) break;
+        if (result.exited && result.exitStatus == 0) {
+            ++wholeRuns;
+            board.WriteFile("BBS/TEXT/FREEDL.TXT", EarlierList());
+        } else {
+            ++stops;
+        }
+    }
+    EXPECT_EQ(wholeRuns, 16);
+    EXPECT_GT(stops, 0) << "no limit met the program's own allocations";
+}
+
+// In a real terminal too, wherever the allocations start failing: one stop line with 8, and
+// the terminal's settings put back.
+TEST(Limits, MemoryGoneForGoodInATerminalPutsItsSettingsBack) {
+    if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+    constexpr const char* Wrapper =
+        "cd \"$1\" || exit 99\n"
+        "stty -g >\"$STATE/stty-before\"\n"
+        "\"$2\" >\"$STATE/stdout\"\n"
+        "status=$?\n"
+        "stty -g >\"$STATE/stty-after\"\n"
+        "echo $status >\"$STATE/status.part\" && mv \"$STATE/status.part\" \"$STATE/status\"\n";
+    bool whole = false;
+    int stops = 0;
+    for (long first = 1; !whole && first < 100'000; first += 3) {
+        SCOPED_TRACE("allocations fail from the " + std::to_string(first) + "th");
+        BoardTree board;
+        TempTree state;
+        WriteExactHost(board);
+        PaneRun pane;
+        pane.environment = board.Environment();
+        pane.environment["TERM"] = "screen";
+        pane.environment["STATE"] = state.Root();
+        pane.environment["ZORBU_FAIL_ALLOCATIONS"] = std::to_string(first);
+        pane.command = {"/bin/sh",          "-c", Wrapper, "wrapper", board.Path("BBS"),
+                        ZORBU_FAULTY_BINARY};
+        TmuxSession session(pane);
+        ASSERT_TRUE(session.WaitUntil([&] { return HostFileExists(state.Path("status")); }))
+            << session.Dump();
+        const int status = std::stoi(ReadHostFile(state.Path("status")));
+        EXPECT_EQ(ReadHostFile(state.Path("stty-after")), ReadHostFile(state.Path("stty-before")))
+            << "the terminal's settings are not back";
+        if (status == 0) {
+            whole = true;
+        } else {
+            ++stops;
+            EXPECT_EQ(status, 8);
+            EXPECT_TRUE(IsStopLine(ReadHostFile(state.Path("stdout")), 8));
+        }
+        if (HasFailure()) break;
+    }
+    EXPECT_TRUE(whole);
+    EXPECT_GT(stops, 0);
 }

@@ -8,9 +8,11 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -423,5 +425,75 @@ TEST(ReplacedList, WithoutProcTheNamedTemporaryServesAndIsNeverLeft) {
         EXPECT_TRUE(ReadHostFile(TheList(board)) == WholeList());
         EXPECT_EQ(NamesIn(board.Path("bbs/text")),
                   (std::set<std::string>{"FREEDL.TXT", "zorbu.txt"}));
+    }
+}
+
+namespace {
+
+// An access ACL granting the host's account (uid 65534) read access, in the kernel's form.
+bool GrantReadToNobody(const std::string& path) {
+    struct Entry {
+        std::uint16_t tag;
+        std::uint16_t permissions;
+        std::uint32_t id;
+    };
+    const std::uint32_t version = 2;
+    const Entry entries[] = {
+        {0x01, 6, 0xFFFFFFFF},  // the owner
+        {0x02, 4, 65534},       // one named user
+        {0x04, 4, 0xFFFFFFFF},  // the group
+        {0x10, 4, 0xFFFFFFFF},  // the mask
+        {0x20, 4, 0xFFFFFFFF},  // others
+    };
+    std::string blob(reinterpret_cast<const char*>(&version), sizeof version);
+    blob.append(reinterpret_cast<const char*>(entries), sizeof entries);
+    return setxattr(path.c_str(), "system.posix_acl_access", blob.data(), blob.size(), 0) == 0;
+}
+
+ino_t InodeOf(const std::string& path) {
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
+}
+
+}  // namespace
+
+// An access ACL, or a file mounted over the list's name, would not survive a replace: there
+// the list is written in place.
+TEST(ReplacedList, AListWithAnAclOrMountedOverIsWrittenInPlace) {
+    {
+        SCOPED_TRACE("an access ACL");
+        BoardTree board;
+        WriteBoard(board);
+        board.WriteFile("bbs/text/FREEDL.TXT", EarlierList());
+        if (!GrantReadToNobody(TheList(board))) GTEST_SKIP() << "no ACLs on this file system";
+        const ino_t before = InodeOf(TheList(board));
+        EXPECT_EQ(RunProgram(RunOf(board)).exitStatus, 0);
+        EXPECT_EQ(InodeOf(TheList(board)), before);
+        EXPECT_GT(getxattr(TheList(board).c_str(), "system.posix_acl_access", nullptr, 0), 0);
+        EXPECT_TRUE(ReadHostFile(TheList(board)) == WholeList());
+    }
+    if (!MountNamespacesAvailable()) GTEST_SKIP() << "no private mount namespace to be had";
+    {
+        SCOPED_TRACE("a file bind-mounted over the list");
+        BoardTree board;
+        WriteBoard(board);
+        board.WriteFile("bbs/text/FREEDL.TXT", EarlierList());
+        board.WriteFile("published.txt", EarlierList());
+        ProgramRun run = RunOf(board);
+        run.arguments = {"-m",
+                         "--propagation",
+                         "private",
+                         "/bin/sh",
+                         "-c",
+                         "mount --bind \"$2\" \"$3\" && exec \"$1\"",
+                         "sh",
+                         run.program,
+                         board.Path("published.txt"),
+                         TheList(board)};
+        run.program = "/usr/bin/unshare";
+        const ProgramResult result = RunProgram(run);
+        EXPECT_EQ(result.exitStatus, 0) << result.standardOutput << result.standardError;
+        EXPECT_TRUE(ReadHostFile(board.Path("published.txt")) == WholeList());
+        EXPECT_TRUE(ReadHostFile(TheList(board)) == EarlierList()) << "the name under the mount";
     }
 }

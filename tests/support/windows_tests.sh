@@ -9,7 +9,7 @@ jobs=$3
 here=$(dirname "$0")
 
 # A file-size limit is the POSIX host's way to a full disk; Windows has no such limit to set.
-posix_only='^ExtraNames\.AFullDiskStopsWith101AndKeepsWholeBlocks$'
+posix_only='^ExtraNames\.AFullDiskStopsWith101AndLeavesNoList$'
 
 bash "$here/wine_prefix.sh" "$windows_build/wine"
 # One server for the unit tests' prefix, kept alive across them, and its system processes
