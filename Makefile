@@ -4,7 +4,7 @@ PREFIX ?= /usr/local
 DESTDIR ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build demo test asan fuzz install uninstall package clean bench windows test-windows tidy
+.PHONY: all build demo test debug asan fuzz install uninstall package clean bench windows test-windows tidy format format-check
 
 all: build
 
@@ -32,6 +32,15 @@ test: build/CMakeCache.txt
 	$(call require_tests,build,libgtest-dev)
 	cmake --build build -j $(JOBS)
 	ctest --test-dir build --output-on-failure -j $(JOBS)
+
+# The tests in a Debug build without optimisation, for a debugger.
+build-debug/CMakeCache.txt:
+	cmake --preset debug
+
+debug: build-debug/CMakeCache.txt
+	$(call require_tests,build-debug,libgtest-dev)
+	cmake --build build-debug -j $(JOBS)
+	ctest --test-dir build-debug --output-on-failure -j $(JOBS)
 
 build-asan/CMakeCache.txt:
 	cmake --preset asan
@@ -101,6 +110,17 @@ tidy: build/CMakeCache.txt
 	$(call tidy_over,build,)
 	$(if $(wildcard build-win/CMakeCache.txt),$(call tidy_over,build-win,$(WINDOWS_TIDY_ARGUMENTS)))
 
+# Every C++ file the repository keeps, laid out by .clang-format: `make format` rewrites them,
+# `make format-check` only says which differ.
+CLANG_FORMAT ?= clang-format
+FORMATTED = $(shell git ls-files '*.cpp' '*.h')
+
+format:
+	$(CLANG_FORMAT) -i $(FORMATTED)
+
+format-check:
+	@$(CLANG_FORMAT) --dry-run -Werror $(FORMATTED)
+
 # PREFIX and DESTDIR as GNU tools take them; uninstall removes what install puts there.
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)" --strip
@@ -113,4 +133,4 @@ package: build
 	cd build && cpack -G DEB
 
 clean:
-	rm -rf build build-asan build-release build-fuzz build-win
+	rm -rf build build-debug build-asan build-release build-fuzz build-win

@@ -16,6 +16,7 @@ struct ShortText {
     // Copies carry only the bytes in use: texts are copied per record and mostly short.
     ShortText(const ShortText& other) : length(other.length) { CopyBytes(other); }
     ShortText& operator=(const ShortText& other) {
+        if (this == &other) return *this;  // the bytes would be copied onto themselves
         length = other.length;
         CopyBytes(other);
         return *this;

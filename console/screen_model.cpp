@@ -46,7 +46,8 @@ struct ScreenState {
 ScreenState screen;
 
 std::size_t Index(int column, int row) {
-    return static_cast<std::size_t>((row - 1) * Side + (column - 1));
+    return static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(Side) +
+           static_cast<std::size_t>(column - 1);
 }
 
 ScreenCell& CellAt(int column, int row) {

@@ -32,7 +32,7 @@ StopUnderWay stop;
 
 // Held from the start and given back when memory runs out, so that the stop's own work (the
 // screen's last picture, the reasons) finds some.
-constexpr std::size_t ReserveSize = 64 * 1024;
+constexpr std::size_t ReserveSize = std::size_t{64} * 1024;
 void* reserve = nullptr;
 
 [[noreturn]] void EndStopNow() {

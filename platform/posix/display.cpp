@@ -3,6 +3,7 @@
 #include <time.h>
 
 #include <cstring>
+#include <string_view>
 
 #include "platform/host_services.h"
 #include "platform/posix/break_signals.h"
@@ -14,9 +15,9 @@ namespace platform {
 
 namespace {
 
-constexpr const char* ColourReset = "\x1b[0m";
+constexpr std::string_view ColourReset = "\x1b[0m";
 // The cursor is saved and put back around the scroll-region reset, which homes it.
-constexpr const char* RegionReset =
+constexpr std::string_view RegionReset =
     "\x1b"
     "7"
     "\x1b[r"
@@ -135,13 +136,12 @@ DisplaySize OpenDisplay(bool shown) {
     const bool region = !known || reported.Rows > MaxDisplaySide;
     char reset[32];
     std::size_t length = 0;
-    if (display.Environment.Colour) {
-        std::memcpy(reset + length, ColourReset, std::strlen(ColourReset));
-        length += std::strlen(ColourReset);
-    }
+    const auto addReset = [&](std::string_view part) {
+        length += part.copy(reset + length, sizeof reset - length);
+    };
+    if (display.Environment.Colour) addReset(ColourReset);
     if (region) {
-        std::memcpy(reset + length, RegionReset, std::strlen(RegionReset));
-        length += std::strlen(RegionReset);
+        addReset(RegionReset);
         Append(
             "\x1b"
             "7"

@@ -25,6 +25,7 @@ constexpr std::string_view VariablePrefix = "DOSDRIVE_";
 // Where a drive's mapping comes from, as the operator is told.
 enum class MappingSource : std::uint8_t { Variable, NoVariable, RootUnmapped };
 
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the compiler names its array-copy loop so
 struct DriveTable {
     bool loaded = false;
     bool mapped[DriveCount] = {};

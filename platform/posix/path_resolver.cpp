@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "common/ascii_case.h"
+#include "platform/dos_path.h"
 #include "platform/host_services.h"
 #include "platform/posix/change_notices.h"
-#include "platform/dos_path.h"
 #include "platform/posix/drives.h"
 #include "platform/posix/folder_listing.h"
 #include "platform/posix/host_errors.h"

@@ -29,7 +29,7 @@ ModelDump ReadModelDump(const std::string& path) {
             throw std::runtime_error("bad model row " + std::to_string(row + 1));
         std::vector<DumpedCell> cells;
         for (int column = 0; column < model.Columns; ++column) {
-            const char* cell = line.data() + column * 4;
+            const char* cell = line.data() + static_cast<std::ptrdiff_t>(column) * 4;
             cells.push_back(
                 DumpedCell{static_cast<std::uint8_t>(HexDigit(cell[0]) * 16 + HexDigit(cell[1])),
                            HexDigit(cell[2]), HexDigit(cell[3])});

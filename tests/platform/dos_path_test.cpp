@@ -69,8 +69,7 @@ TEST(DosPathParser, TheCurrentDirectoryIsTakenAsTheDiskSpellsIt) {
         << "a directory DOS cannot spell takes no relative name";
     EXPECT_EQ(Parsed(R"(\X)", {"a/b", false}), "C|X") << "from the root it does not matter";
     EXPECT_EQ(Parsed(R"(D:X)", {"", true}), "D|X");
-    EXPECT_EQ(Parsed("X", {"a\\b/c", true}), "C|a\\b|c|X")
-        << "a POSIX name may hold a backslash";
+    EXPECT_EQ(Parsed("X", {"a\\b/c", true}), "C|a\\b|c|X") << "a POSIX name may hold a backslash";
     EXPECT_EQ(Parsed("X", {"BBS\\DATA", true, '\\'}), "C|BBS|DATA|X")
         << "a host that separates with backslashes";
 }

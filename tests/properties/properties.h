@@ -29,4 +29,14 @@ std::string CheckColourWriter(std::string_view input);
 // part-record at its end fails with 100.
 std::string CheckRecordFile(std::string_view input);
 
+// Each property under the name of its fuzz target and its corpus folder.
+struct Target {
+    const char* name;
+    std::string (*property)(std::string_view);
+};
+extern const Target Targets[6];
+
+// The property of the target named so; nullptr when there is none.
+const Target* FindTarget(std::string_view name);
+
 }  // namespace properties

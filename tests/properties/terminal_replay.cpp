@@ -40,11 +40,13 @@ TerminalReplay::TerminalReplay(int columns, int rows)
       bottom_(rows) {}
 
 ReplayCell& TerminalReplay::At(int column, int row) {
-    return cells_[static_cast<std::size_t>((row - 1) * columns_ + (column - 1))];
+    return cells_[static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(columns_) +
+                  static_cast<std::size_t>(column - 1)];
 }
 
 const ReplayCell& TerminalReplay::Cell(int column, int row) const {
-    return cells_.at(static_cast<std::size_t>((row - 1) * columns_ + (column - 1)));
+    return cells_.at(static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(columns_) +
+                     static_cast<std::size_t>(column - 1));
 }
 
 void TerminalReplay::EraseLine(int row) {

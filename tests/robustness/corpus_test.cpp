@@ -12,16 +12,7 @@
 
 namespace {
 
-struct Target {
-    const char* name;  // the fuzz target and its corpus folder
-    std::string (*property)(std::string_view);
-};
-
-const Target Targets[] = {
-    {"text_input", properties::CheckTextInput},       {"dos_path", properties::CheckDosPath},
-    {"search_list", properties::CheckSearchList},     {"env_value", properties::CheckEnvValue},
-    {"colour_writer", properties::CheckColourWriter}, {"record_file", properties::CheckRecordFile},
-};
+using properties::Target;
 
 class Corpus : public testing::TestWithParam<Target> {};
 
@@ -39,7 +30,7 @@ TEST_P(Corpus, EveryKeptInputHoldsTheProperty) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(FuzzTargets, Corpus, testing::ValuesIn(Targets),
+INSTANTIATE_TEST_SUITE_P(FuzzTargets, Corpus, testing::ValuesIn(properties::Targets),
                          [](const testing::TestParamInfo<Target>& target) {
                              return std::string(target.param.name);
                          });

@@ -25,7 +25,7 @@ constexpr std::size_t RecordSize = 582;
 constexpr std::size_t FileNameOffset = 382;
 constexpr int ExtraCount = 10;   // lines of ZORBU.TXT, 13 bytes each
 constexpr int GamesCount = 400;  // records of GAMES.DAT, past three 64 KiB read-ahead blocks
-constexpr std::size_t ExtraBytes = ExtraCount * 13;
+constexpr std::size_t ExtraBytes = std::size_t{ExtraCount} * 13;
 
 std::string Numbered(const char* stem, int number, int digits) {
     std::string text = std::to_string(number);
