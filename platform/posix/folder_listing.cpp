@@ -39,7 +39,7 @@ constexpr unsigned char RemovedKind = 0xFF;
 // Room for names that notices add, beyond what the folder held when read: a 64th more, and a
 // few names of any length.
 constexpr std::size_t SpareEntries = 16;
-constexpr std::size_t SpareBytes = 16 * 257;
+constexpr std::size_t SpareBytes = std::size_t{16} * 257;
 
 struct Listing {
     bool used = false;
