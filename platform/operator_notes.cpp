@@ -54,6 +54,7 @@ struct Failure {
     std::string dosName;
     std::uint16_t number = 0;
     std::uint32_t mark = 0;
+    std::string_view asked;
 };
 
 struct PathEntryLink {
@@ -90,7 +91,6 @@ void NewFact(WalkKind kind, std::string_view path) {
 std::string_view OperationWord(Operation operation) {
     switch (operation) {
         case Operation::Opening:
-        case Operation::OpeningToReadAndWrite:
             return "opening";
         case Operation::Creating:
             return "creating";
@@ -139,12 +139,6 @@ void AppendDriveMap(std::string& line) {
     }
     if (separator[0] == ',') line += ')';
 }
-
-// What a refused open for reading and writing asked, which a file only read may not lead one
-// to expect.
-constexpr std::string_view ReadAndWriteAsked =
-    "; it is opened for reading and writing, as the host's programs open it, though nothing is "
-    "written to it";
 
 void AppendWalk(std::string& line, const WalkFact& fact, Mapping mapping = Mapping::Named,
                 std::string_view asked = {}) {
@@ -205,9 +199,7 @@ void AppendExplanation(std::string& line, std::uint32_t mark, Mapping mapping) {
         AppendShown(line, state.finding.text);
     } else if (walkCounts) {
         line += ": ";
-        const bool readAndWrite = state.failure.operation == Operation::OpeningToReadAndWrite;
-        AppendWalk(line, state.walk, mapping,
-                   readAndWrite ? ReadAndWriteAsked : std::string_view());
+        AppendWalk(line, state.walk, mapping, state.failure.asked);
     }
 }
 
@@ -310,12 +302,13 @@ std::uint32_t Mark() {
 }
 
 void NoteFailedOperation(Operation operation, std::string_view dosName, std::uint16_t number,
-                         std::uint32_t mark) {
+                         std::uint32_t mark, std::string_view asked) {
     state.failure.noted = true;
     state.failure.operation = operation;
     state.failure.dosName.assign(dosName.substr(0, dosName.find('\0')));
     state.failure.number = number;
     state.failure.mark = mark;
+    state.failure.asked = asked;
 }
 
 void NoteFinding(std::string_view text) {

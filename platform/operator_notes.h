@@ -55,22 +55,16 @@ void ForgetDriveVariables();
 
 // ---- Facts of the file layer ----------------------------------------------------------------
 
-// Opening for reading and writing is said as opening; a refusal of it also says the access
-// asked, which the operator may not expect of a file that is only read.
-enum class Operation : std::uint8_t {
-    Opening,
-    OpeningToReadAndWrite,
-    Creating,
-    Reading,
-    Writing,
-    Closing
-};
+enum class Operation : std::uint8_t { Opening, Creating, Reading, Writing, Closing };
 
 // A mark taken before a host call: facts recorded after it belong to that call.
 std::uint32_t Mark();
-// A file operation failed with this number; facts recorded since the mark explain it.
+// A file operation failed with this number; facts recorded since the mark explain it. asked is
+// what the call asked that the operator may not expect ("; it is opened for reading and
+// writing, ..."), said after a refusal that is not for what the entry is; it is kept as given,
+// so it outlives the run (a constant).
 void NoteFailedOperation(Operation operation, std::string_view dosName, std::uint16_t number,
-                         std::uint32_t mark);
+                         std::uint32_t mark, std::string_view asked = {});
 // What was found where no host call failed ("it holds 212 bytes, a record is 360").
 void NoteFinding(std::string_view text);
 
