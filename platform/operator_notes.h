@@ -61,8 +61,8 @@ enum class Operation : std::uint8_t { Opening, Creating, Reading, Writing, Closi
 std::uint32_t Mark();
 // A file operation failed with this number; facts recorded since the mark explain it. asked is
 // what the call asked that the operator may not expect ("; it is opened for reading and
-// writing, ..."), said after a refusal that is not for what the entry is; it is kept as given,
-// so it outlives the run (a constant).
+// writing, ..."), said after a refusal that is not for what the entry is; only its view is
+// kept, so it is a constant.
 void NoteFailedOperation(Operation operation, std::string_view dosName, std::uint16_t number,
                          std::uint32_t mark, std::string_view asked = {});
 // What was found where no host call failed ("it holds 212 bytes, a record is 360").
