@@ -569,7 +569,8 @@ constexpr const char* OwnerNotGiven =
 Attempt WriteInPlace(int fd, const char* plan, Handle& handle) {
     const DosError held = HoldInPlace(fd);
     if (held != DosError::None) return Done(held);
-    if (!files.createNothing && posix::RestartInterrupted([&] { return ftruncate(fd, 0); }) != 0) {
+    if (!files.createNothing &&
+        posix::RestartInterrupted([&] { return posix::SystemTruncate(fd, 0); }) != 0) {
         return Done(CloseAfterFailure(fd, Refused(errno, HostCall::Create)));
     }
     return Opened(fd, plan, handle);

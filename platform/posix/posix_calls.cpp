@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>  // renameat
 
 #if defined(__linux__)
 #include <sys/inotify.h>
@@ -51,6 +52,18 @@ int SystemFstat(int fd, struct stat* status) {
 
 int SystemFstatAt(int at, const char* path, struct stat* status, int flags) {
     return fstatat(at, path, status, flags);
+}
+
+int SystemTruncate(int fd, off_t length) {
+    return ftruncate(fd, length);
+}
+
+int SystemLinkAt(int fromAt, const char* from, int toAt, const char* to, int flags) {
+    return linkat(fromAt, from, toAt, to, flags);
+}
+
+int SystemRenameAt(int fromAt, const char* from, int toAt, const char* to) {
+    return renameat(fromAt, from, toAt, to);
 }
 
 dirent* SystemReadDir(DIR* folder) {

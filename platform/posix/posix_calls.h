@@ -22,6 +22,10 @@ ssize_t SystemWrite(int fd, const void* buffer, std::size_t count);
 int SystemClose(int fd);
 int SystemFstat(int fd, struct stat* status);
 int SystemFstatAt(int at, const char* path, struct stat* status, int flags);
+int SystemTruncate(int fd, off_t length);
+// linkat and renameat; a test build tells the file by the name it is to have.
+int SystemLinkAt(int fromAt, const char* from, int toAt, const char* to, int flags);
+int SystemRenameAt(int fromAt, const char* from, int toAt, const char* to);
 // readdir: null at the end (errno left alone) or on failure (errno set).
 dirent* SystemReadDir(DIR* folder);
 // inotify_init1 and inotify_add_watch; -1 with ENOSYS where the host has no change notices.

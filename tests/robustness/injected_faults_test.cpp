@@ -141,6 +141,11 @@ std::vector<FaultRow> FaultRows() {
         {"close:FREEDL.TXT:1:ENOSPC", 101, false, "",
          "a network file system tells of a full disk only at the close"},
         {"close:FREEDL.TXT:1:EINTR", 0, true, full, "an interrupted close is done"},
+        {"linkat:text:1:EIO", 160, false, "",
+         "the new list cannot be given a name in its folder at the close"},
+        {"linkat:text:1:ENOSPC", 101, false, "", "nor for want of room in the folder"},
+        {"renameat:FREEDL.TXT:1:EIO", 160, false, "",
+         "the new list cannot take the old one's name at the close"},
     };
 }
 

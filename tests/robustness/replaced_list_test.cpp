@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -276,6 +277,26 @@ TEST(ReplacedList, AHardLinkedListIsWrittenInPlaceAndHeld) {
     ASSERT_EQ(stat(list.c_str(), &now), 0);
     EXPECT_EQ(now.st_ino, old.st_ino);
     EXPECT_TRUE(ReadHostFile(board.Path("published.txt")) == WholeList());
+}
+
+// A list written in place whose cut fails is a stop (a write fault) before any byte of it
+// changes.
+TEST(ReplacedList, AFailedCutOfAListWrittenInPlaceIsAStop) {
+    BoardTree board;
+    WriteBoard(board);
+    const std::string list = TheList(board);
+    board.WriteFile("bbs/text/FREEDL.TXT", EarlierList());
+    ASSERT_EQ(link(list.c_str(), board.Path("published.txt").c_str()), 0);
+    const TreeSnapshot before = TakeSnapshot(board.Root());
+    ProgramRun run = RunOf(board, FaultyBinary());
+    run.environment["ZORBU_FAULT"] = "ftruncate:FREEDL.TXT:1:EIO";
+    const ProgramResult result = RunProgram(run);
+    EXPECT_EQ(result.exitStatus, 160);
+    EXPECT_TRUE(IsStopLine(result.standardOutput, 160)) << result.standardOutput;
+    EXPECT_NE(result.standardError.find("FREEDL.TXT"), std::string::npos) << result.standardError;
+    EXPECT_NE(result.standardError.find(std::strerror(EIO)), std::string::npos)
+        << result.standardError;
+    EXPECT_EQ(SnapshotDifferences(before, TakeSnapshot(board.Root())), "");
 }
 
 // Runs side by side, each with its own names, all into one ListDir: none waits or is turned
