@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "platform/host_services.h"
+#include "platform/posix/fatal_signals.h"
 #include "platform/posix/replaced_file.h"
 #include "platform/posix/terminal.h"
 
@@ -13,29 +14,6 @@ namespace posix {
 namespace {
 
 volatile sig_atomic_t breakRequest = 0;
-
-// Every signal whose default ends the program, but SIGINT (the break), SIGQUIT (off, as on
-// DOS) and SIGPIPE and SIGXFSZ (ignored from the start). The faults are here too: a crash
-// still puts the terminal back.
-constexpr int FatalSignals[] = {
-    SIGHUP,    SIGTERM, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU,
-    SIGABRT,   SIGILL,  SIGTRAP, SIGBUS,  SIGFPE,  SIGSEGV,   SIGSYS,
-#ifdef SIGPOLL
-    SIGPOLL,  // SIGIO where it ends the program; elsewhere SIGIO is ignored by default
-#endif
-#ifdef SIGSTKFLT
-    SIGSTKFLT,
-#endif
-#if defined(SIGPWR) && defined(__linux__)
-    SIGPWR,  // ignored by default on some other systems
-#endif
-#ifdef SIGEMT
-    SIGEMT,
-#endif
-#ifdef SIGLOST
-    SIGLOST,
-#endif
-};
 
 void OnInterrupt(int) {
     breakRequest = 1;
@@ -52,14 +30,6 @@ void OnTermination(int signal) {
     errno = savedErrno;
 }
 
-template <typename Each>
-void ForEachFatalSignal(Each each) {
-    for (const int signal : FatalSignals) each(signal);
-#ifdef SIGRTMIN
-    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) each(signal);
-#endif
-}
-
 void Install(int signal, void (*handler)(int), int flags) {
     struct sigaction action {};
     action.sa_handler = handler;
@@ -73,25 +43,21 @@ bool TakesItsDefault(int signal) {
     return sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_DFL;
 }
 
-}  // namespace
-
-sigset_t FatalSignalSet() {
-    sigset_t set;
-    sigemptyset(&set);
-    ForEachFatalSignal([&set](int signal) { sigaddset(&set, signal); });
-    return set;
+// A signal ignored when the program starts stays ignored, as whoever started it asked (nohup
+// ignores SIGHUP); one already handled (by a sanitizer or a fuzzing harness around this code)
+// keeps its handler.
+void InstallTermination(int signal) {
+    // glibc spells SA_RESETHAND as an unsigned constant; sa_flags is an int.
+    if (TakesItsDefault(signal)) {
+        Install(signal, OnTermination, static_cast<int>(SA_RESTART | SA_RESETHAND));
+    }
 }
 
+}  // namespace
+
 void StartBreakWatch() {
-    // glibc spells SA_RESETHAND as an unsigned constant; sa_flags is an int.
-    const int terminationFlags = static_cast<int>(SA_RESTART | SA_RESETHAND);
     Install(SIGINT, OnInterrupt, SA_RESTART);
-    // A signal ignored when the program starts stays ignored, as whoever started it asked
-    // (nohup ignores SIGHUP); one already handled (by a sanitizer or a fuzzing harness around
-    // this code) keeps its handler.
-    ForEachFatalSignal([&](int signal) {
-        if (TakesItsDefault(signal)) Install(signal, OnTermination, terminationFlags);
-    });
+    ForEachFatalSignal(InstallTermination);
     Install(SIGQUIT, SIG_IGN, 0);
     Install(SIGTSTP, SIG_IGN, 0);
 }

@@ -10,7 +10,7 @@
 
 #include <cstring>
 
-#include "platform/posix/break_signals.h"
+#include "platform/posix/fatal_signals.h"
 #include "platform/posix/interrupted_calls.h"
 
 namespace posix {
