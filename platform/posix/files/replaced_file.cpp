@@ -3,7 +3,7 @@
 // where no unnamed file can be linked (no /proc). The temporary name holds a ':', which no DOS
 // program can spell, and the number of the process that made it, so that a later run knows a
 // name left by a run that was killed between its link and its rename.
-#include "platform/posix/replaced_file.h"
+#include "platform/posix/files/replaced_file.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -3,7 +3,7 @@
 // listing costs its names' bytes and six bytes each, and a little room for names that notices
 // add. When memory for one cannot be had, the folder is searched as it is read, and nothing
 // is kept.
-#include "platform/posix/folder_listing.h"
+#include "platform/posix/listings/folder_listing.h"
 
 #include <dirent.h>
 #include <fcntl.h>

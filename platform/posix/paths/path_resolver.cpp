@@ -2,7 +2,7 @@
 // folder or by a lookup, then the last component. A folder reached under watches on it and on
 // every folder above it serves later lookups until a notice for it arrives; any other serves
 // the lookup that resolved it, and a whole group of lookups (a search), only.
-#include "platform/posix/path_resolver.h"
+#include "platform/posix/paths/path_resolver.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -15,11 +15,11 @@
 #include "common/ascii_case.h"
 #include "platform/dos_path.h"
 #include "platform/host_services.h"
-#include "platform/posix/change_notices.h"
-#include "platform/posix/drives.h"
-#include "platform/posix/folder_listing.h"
+#include "platform/posix/drives/drives.h"
 #include "platform/posix/host_errors.h"
 #include "platform/posix/interrupted_calls.h"
+#include "platform/posix/listings/change_notices.h"
+#include "platform/posix/listings/folder_listing.h"
 #include "platform/posix/posix_calls.h"
 
 namespace platform {

@@ -1,6 +1,6 @@
 // Drives on POSIX: DOSDRIVE_<L> maps a letter to a host folder; without any such variable C: is
 // the host root. The current drive and directory follow from the working directory.
-#include "platform/posix/drives.h"
+#include "platform/posix/drives/drives.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

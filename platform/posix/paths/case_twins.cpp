@@ -12,7 +12,7 @@
 #include "common/ascii_case.h"
 #include "platform/host_services.h"
 #include "platform/posix/interrupted_calls.h"
-#include "platform/posix/path_resolver.h"
+#include "platform/posix/paths/path_resolver.h"
 #include "platform/posix/posix_calls.h"
 
 namespace platform {

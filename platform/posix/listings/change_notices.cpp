@@ -2,7 +2,7 @@
 // /proc/self/mountinfo, whose poll reports any mount made or removed in the namespace. Both
 // are asked with one poll per lookup. Other hosts have none, and their folders are checked by
 // their times.
-#include "platform/posix/change_notices.h"
+#include "platform/posix/listings/change_notices.h"
 
 #include <fcntl.h>
 #include <poll.h>

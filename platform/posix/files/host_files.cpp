@@ -17,12 +17,12 @@
 
 #include "platform/host_services.h"
 #include "platform/operator_notes.h"
+#include "platform/posix/files/replaced_file.h"
 #include "platform/posix/host_errors.h"
 #include "platform/posix/interrupted_calls.h"
-#include "platform/posix/lookup_notes.h"
-#include "platform/posix/path_resolver.h"
+#include "platform/posix/paths/lookup_notes.h"
+#include "platform/posix/paths/path_resolver.h"
 #include "platform/posix/posix_calls.h"
-#include "platform/posix/replaced_file.h"
 
 namespace platform {
 

@@ -1,5 +1,5 @@
 // The signals whose default ends the program.
-#include "platform/posix/fatal_signals.h"
+#include "platform/posix/terminal/fatal_signals.h"
 
 namespace posix {
 

@@ -1,13 +1,13 @@
 // The signals of the run. The break handler only stores a flag, looked at by the screen writes
 // and the ends; handlers restart interrupted calls, so a break never fails a file operation.
-#include "platform/posix/break_signals.h"
+#include "platform/posix/terminal/break_signals.h"
 
 #include <cerrno>
 
 #include "platform/host_services.h"
-#include "platform/posix/fatal_signals.h"
-#include "platform/posix/replaced_file.h"
-#include "platform/posix/terminal.h"
+#include "platform/posix/files/replaced_file.h"
+#include "platform/posix/terminal/fatal_signals.h"
+#include "platform/posix/terminal/terminal.h"
 
 namespace posix {
 
