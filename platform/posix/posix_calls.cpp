@@ -66,6 +66,10 @@ int SystemRenameAt(int fromAt, const char* from, int toAt, const char* to) {
     return renameat(fromAt, from, toAt, to);
 }
 
+DIR* SystemOpenDir(int fd) {
+    return fdopendir(fd);
+}
+
 dirent* SystemReadDir(DIR* folder) {
     return readdir(folder);
 }

@@ -26,6 +26,8 @@ int SystemTruncate(int fd, off_t length);
 // linkat and renameat; a test build tells the file by the name it is to have.
 int SystemLinkAt(int fromAt, const char* from, int toAt, const char* to, int flags);
 int SystemRenameAt(int fromAt, const char* from, int toAt, const char* to);
+// fdopendir: the folder's entries to be read through fd, which it then owns; null with errno.
+DIR* SystemOpenDir(int fd);
 // readdir: null at the end (errno left alone) or on failure (errno set).
 dirent* SystemReadDir(DIR* folder);
 // inotify_init1 and inotify_add_watch; -1 with ENOSYS where the host has no change notices.

@@ -6,7 +6,8 @@
 // service: open, read, write, close or fstat on a file; the lookup's own calls: openat (a
 // folder opened for reading), openpath (a handle that only names a file or folder: O_PATH),
 // fstatat,
-// readdir (the entries of a folder), inotify_init and inotify_add_watch; ftruncate; linkat (by
+// readdir (the entries of a folder), fdopendir (a folder's open handle made ready to be read),
+// inotify_init and inotify_add_watch; ftruncate; linkat (by
 // the folder the new name is made in) and renameat (by the name the file is to have). suffix: the
 // end of the host path of the file or folder that fails (a handle's path as the host tells it; any
 // path for inotify_init). when: for read and write the byte offset of the bad spot: the call that
@@ -62,6 +63,7 @@ enum class Service {
     NoticesOpen,
     NoticeWatch,
     Truncate,
+    OpenDir,
     LinkAt,
     RenameAt,
 };
@@ -146,6 +148,7 @@ Service ParseService(std::string_view text) {
     if (text == "inotify_init") return Service::NoticesOpen;
     if (text == "inotify_add_watch") return Service::NoticeWatch;
     if (text == "ftruncate") return Service::Truncate;
+    if (text == "fdopendir") return Service::OpenDir;
     if (text == "linkat") return Service::LinkAt;
     if (text == "renameat") return Service::RenameAt;
     Misused("names an unknown service");
@@ -442,6 +445,12 @@ int SystemTruncate(int fd, off_t length) {
                 Loaded().service == Service::Truncate && IsChosenPath(PathOf(fd))))
         return -1;
     return ftruncate(fd, length);
+}
+
+DIR* SystemOpenDir(int fd) {
+    if (Strikes(Service::OpenDir, Loaded().service == Service::OpenDir && IsChosenPath(PathOf(fd))))
+        return nullptr;
+    return fdopendir(fd);
 }
 
 int SystemLinkAt(int fromAt, const char* from, int toAt, const char* to, int flags) {

@@ -106,6 +106,9 @@ std::vector<FaultRow> FaultRows() {
          "the data folder's entries cannot be read: names spelled as on disk are found"},
         {"readdir:bbs:1+:EIO", 0, false, "",
          "the working folder's entries cannot be read: syspaths.cfg is not found"},
+        {"fdopendir:data:1+:ENOMEM", 0, true, full,
+         "the data folder's open handle cannot be made ready to read: names spelled as on disk "
+         "are found"},
         {"inotify_init::1+:EMFILE", 0, true, full, "no change notices: folder times serve"},
         {"close:GAMES.DAT:1:EIO", 160, false, "",
          "the database fails to close, after its records: no other handle on it comes first"},
@@ -231,12 +234,13 @@ TEST(InjectedFaults, EachHostFailureEndsWithItsNumberAndLeavesTheListAsItWas) {
                 const std::string call = row.fault.substr(0, row.fault.find(':'));
                 const std::string target = row.fault.substr(call.size() + 1);
                 const bool folderRead =
-                    (call == "openat" || call == "readdir") &&
+                    (call == "openat" || call == "readdir" || call == "fdopendir") &&
                     target.substr(0, target.find(':')).find('.') == std::string::npos;
                 if (folderRead) {
+                    const int error = call == "fdopendir" ? ENOMEM : EIO;
                     EXPECT_NE(result.standardError.find("warning: "), std::string::npos)
                         << result.standardError;
-                    EXPECT_NE(result.standardError.find(std::strerror(EIO)), std::string::npos)
+                    EXPECT_NE(result.standardError.find(std::strerror(error)), std::string::npos)
                         << result.standardError;
                 } else {
                     EXPECT_EQ(result.standardError, "");

@@ -143,7 +143,7 @@ class FolderReading {
             error_ = errno;
             return;
         }
-        folder_ = fdopendir(fd);
+        folder_ = posix::SystemOpenDir(fd);
         if (folder_ == nullptr) {
             error_ = errno;
             posix::SystemClose(fd);

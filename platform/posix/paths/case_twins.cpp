@@ -47,7 +47,7 @@ void FindCaseTwins(std::string_view dosPath, std::string& taken, std::vector<std
         return posix::SystemOpen(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     });
     if (fd < 0) return;
-    DIR* folder = fdopendir(fd);
+    DIR* folder = posix::SystemOpenDir(fd);
     if (folder == nullptr) {
         posix::SystemClose(fd);
         return;
