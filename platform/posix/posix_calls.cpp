@@ -58,6 +58,10 @@ int SystemTruncate(int fd, off_t length) {
     return ftruncate(fd, length);
 }
 
+int SystemLock(int fd, int command, struct flock* lock) {
+    return fcntl(fd, command, lock);
+}
+
 int SystemLinkAt(int fromAt, const char* from, int toAt, const char* to, int flags) {
     return linkat(fromAt, from, toAt, to, flags);
 }

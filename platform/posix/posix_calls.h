@@ -3,6 +3,7 @@
 #pragma once
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -23,6 +24,8 @@ int SystemClose(int fd);
 int SystemFstat(int fd, struct stat* status);
 int SystemFstatAt(int at, const char* path, struct stat* status, int flags);
 int SystemTruncate(int fd, off_t length);
+// fcntl with a record-lock command (F_SETLK, F_GETLK and their open-file forms).
+int SystemLock(int fd, int command, struct flock* lock);
 // linkat and renameat; a test build tells the file by the name it is to have.
 int SystemLinkAt(int fromAt, const char* from, int toAt, const char* to, int flags);
 int SystemRenameAt(int fromAt, const char* from, int toAt, const char* to);

@@ -7,7 +7,7 @@
 // folder opened for reading), openpath (a handle that only names a file or folder: O_PATH),
 // fstatat,
 // readdir (the entries of a folder), fdopendir (a folder's open handle made ready to be read),
-// inotify_init and inotify_add_watch; ftruncate; linkat (by
+// inotify_init and inotify_add_watch; ftruncate; lock (fcntl's record locks); linkat (by
 // the folder the new name is made in) and renameat (by the name the file is to have). suffix: the
 // end of the host path of the file or folder that fails (a handle's path as the host tells it; any
 // path for inotify_init). when: for read and write the byte offset of the bad spot: the call that
@@ -63,6 +63,7 @@ enum class Service {
     NoticesOpen,
     NoticeWatch,
     Truncate,
+    Lock,
     OpenDir,
     LinkAt,
     RenameAt,
@@ -116,6 +117,7 @@ constexpr ErrorName ErrorNames[] = {
     {"EINVAL", EINVAL},
     {"EOPNOTSUPP", EOPNOTSUPP},
     {"ENOSYS", ENOSYS},
+    {"ENOLCK", ENOLCK},
 #ifdef ENOMEDIUM
     {"ENOMEDIUM", ENOMEDIUM},
 #endif
@@ -149,6 +151,7 @@ Service ParseService(std::string_view text) {
     if (text == "inotify_add_watch") return Service::NoticeWatch;
     if (text == "ftruncate") return Service::Truncate;
     if (text == "fdopendir") return Service::OpenDir;
+    if (text == "lock") return Service::Lock;
     if (text == "linkat") return Service::LinkAt;
     if (text == "renameat") return Service::RenameAt;
     Misused("names an unknown service");
@@ -445,6 +448,12 @@ int SystemTruncate(int fd, off_t length) {
                 Loaded().service == Service::Truncate && IsChosenPath(PathOf(fd))))
         return -1;
     return ftruncate(fd, length);
+}
+
+int SystemLock(int fd, int command, struct flock* lock) {
+    if (Strikes(Service::Lock, Loaded().service == Service::Lock && IsChosenPath(PathOf(fd))))
+        return -1;
+    return fcntl(fd, command, lock);
 }
 
 DIR* SystemOpenDir(int fd) {

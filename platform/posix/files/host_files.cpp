@@ -424,14 +424,14 @@ DosError RefusedAsHeld(const struct flock& holder) {
 // Closes the file when it is held by another.
 DosError HoldInPlace(int fd) {
     struct flock lock = WholeFileLock();
-    if (fcntl(fd, files.createNothing ? AskLock : TakeLock, &lock) != 0) {
+    if (posix::SystemLock(fd, files.createNothing ? AskLock : TakeLock, &lock) != 0) {
         const int error = errno;
         if (KeepsNoLocks(error)) return DosError::None;
         if (error != EAGAIN && error != EACCES) {
             return CloseAfterFailure(fd, Refused(error, HostCall::Create));
         }
         struct flock holder = WholeFileLock();
-        if (fcntl(fd, AskLock, &holder) != 0) holder.l_pid = 0;
+        if (posix::SystemLock(fd, AskLock, &holder) != 0) holder.l_pid = 0;
         return CloseAfterFailure(fd, RefusedAsHeld(holder));
     }
     if (files.createNothing && lock.l_type != F_UNLCK)
