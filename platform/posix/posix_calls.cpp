@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>  // renameat
+#include <climits>
+#include <cstdio>   // renameat
+#include <cstdlib>  // realpath
 
 #if defined(__linux__)
 #include <sys/inotify.h>
@@ -68,6 +70,10 @@ int SystemLinkAt(int fromAt, const char* from, int toAt, const char* to, int fla
 
 int SystemRenameAt(int fromAt, const char* from, int toAt, const char* to) {
     return renameat(fromAt, from, toAt, to);
+}
+
+char* SystemRealPath(const char* path) {
+    return realpath(path, nullptr);
 }
 
 DIR* SystemOpenDir(int fd) {

@@ -29,6 +29,8 @@ int SystemLock(int fd, int command, struct flock* lock);
 // linkat and renameat; a test build tells the file by the name it is to have.
 int SystemLinkAt(int fromAt, const char* from, int toAt, const char* to, int flags);
 int SystemRenameAt(int fromAt, const char* from, int toAt, const char* to);
+// realpath, the result allocated (free it); null with errno.
+char* SystemRealPath(const char* path);
 // fdopendir: the folder's entries to be read through fd, which it then owns; null with errno.
 DIR* SystemOpenDir(int fd);
 // readdir: null at the end (errno left alone) or on failure (errno set).

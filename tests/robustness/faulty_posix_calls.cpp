@@ -7,7 +7,7 @@
 // folder opened for reading), openpath (a handle that only names a file or folder: O_PATH),
 // fstatat,
 // readdir (the entries of a folder), fdopendir (a folder's open handle made ready to be read),
-// inotify_init and inotify_add_watch; ftruncate; lock (fcntl's record locks); linkat (by
+// inotify_init and inotify_add_watch; ftruncate; lock (fcntl's record locks); realpath; linkat (by
 // the folder the new name is made in) and renameat (by the name the file is to have). suffix: the
 // end of the host path of the file or folder that fails (a handle's path as the host tells it; any
 // path for inotify_init). when: for read and write the byte offset of the bad spot: the call that
@@ -64,6 +64,7 @@ enum class Service {
     NoticeWatch,
     Truncate,
     Lock,
+    RealPath,
     OpenDir,
     LinkAt,
     RenameAt,
@@ -152,6 +153,7 @@ Service ParseService(std::string_view text) {
     if (text == "ftruncate") return Service::Truncate;
     if (text == "fdopendir") return Service::OpenDir;
     if (text == "lock") return Service::Lock;
+    if (text == "realpath") return Service::RealPath;
     if (text == "linkat") return Service::LinkAt;
     if (text == "renameat") return Service::RenameAt;
     Misused("names an unknown service");
@@ -454,6 +456,13 @@ int SystemLock(int fd, int command, struct flock* lock) {
     if (Strikes(Service::Lock, Loaded().service == Service::Lock && IsChosenPath(PathOf(fd))))
         return -1;
     return fcntl(fd, command, lock);
+}
+
+char* SystemRealPath(const char* path) {
+    const bool chosen =
+        Loaded().service == Service::RealPath && IsChosenPath(FullPath(AT_FDCWD, path));
+    if (Strikes(Service::RealPath, chosen)) return nullptr;
+    return realpath(path, nullptr);
 }
 
 DIR* SystemOpenDir(int fd) {

@@ -254,6 +254,38 @@ TEST(InjectedFaults, EachHostFailureEndsWithItsNumberAndLeavesTheListAsItWas) {
     }
 }
 
+// A drive's folder that cannot be resolved leaves the drive unmapped, told with the host's
+// reason; a working folder that cannot be resolved is on no drive, so SYSPATHS.CFG is not found
+// there (an end without a list, as when it is missing). Either way nothing is written.
+TEST(InjectedFaults, AFolderThatCannotBeResolvedIsOnNoDrive) {
+    struct Row {
+        const char* fault;
+        int status;
+        const char* told;  // in standard error
+    };
+    const Row rows[] = {
+        {"realpath::1:EIO", 3, "is not used: it names no folder (Input/output error)"},
+        {"realpath:bbs:1:EIO", 0, "SYSPATHS.CFG not found"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.fault);
+        BoardTree board;
+        WriteFaultHost(board);
+        const TreeSnapshot before = TakeSnapshot(board.Root());
+        ProgramRun run;
+        run.program = FaultyBinary();
+        run.environment = FaultEnvironment(board, row.fault);
+        run.workingFolder = board.Path("bbs");
+        const ProgramResult result = RunProgram(run);
+        EXPECT_EQ(result.exitStatus, row.status);
+        if (row.status != 0) {
+            EXPECT_TRUE(IsStopLine(result.standardOutput, row.status)) << result.standardOutput;
+        }
+        EXPECT_NE(result.standardError.find(row.told), std::string::npos) << result.standardError;
+        EXPECT_EQ(SnapshotDifferences(before, TakeSnapshot(board.Root())), "");
+    }
+}
+
 // Without a fault, zorbu_faulty is zorbu: the table's full list is what a clean run writes.
 TEST(InjectedFaults, WithoutAFaultTheRunWritesTheFullList) {
     BoardTree board;
