@@ -276,42 +276,55 @@ TEST(Limits, AnAddressSpaceLimitGivesOneStopWith8OrAWholeRun) {
 }
 
 // In a real terminal too, wherever the allocations start failing: one stop line with 8, and
-// the terminal's settings put back.
+// the terminal's settings put back. One pane runs the program again from each third
+// allocation on until a run is whole, keeping each run's settings, output and status.
 TEST(Limits, MemoryGoneForGoodInATerminalPutsItsSettingsBack) {
     if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+    constexpr long Step = 3;
     constexpr const char* Wrapper =
         "cd \"$1\" || exit 99\n"
-        "stty -g >\"$STATE/stty-before\"\n"
-        "\"$2\" >\"$STATE/stdout\"\n"
-        "status=$?\n"
-        "stty -g >\"$STATE/stty-after\"\n"
-        "echo $status >\"$STATE/status.part\" && mv \"$STATE/status.part\" \"$STATE/status\"\n";
+        "first=1\n"
+        "while [ $first -lt 100000 ]; do\n"
+        "  stty -g >\"$STATE/stty-before.$first\"\n"
+        "  ZORBU_FAIL_ALLOCATIONS=$first \"$2\" >\"$STATE/stdout.$first\"\n"
+        "  status=$?\n"
+        "  stty -g >\"$STATE/stty-after.$first\"\n"
+        "  echo $status >\"$STATE/status.$first\"\n"
+        "  [ $status -eq 0 ] && break\n"
+        "  first=$((first + $3))\n"
+        "done\n"
+        "echo $first >\"$STATE/last.part\" && mv \"$STATE/last.part\" \"$STATE/last\"\n";
+    BoardTree board;
+    TempTree state;
+    WriteExactHost(board);
+    PaneRun pane;
+    pane.environment = board.Environment();
+    pane.environment["TERM"] = "screen";
+    pane.environment["STATE"] = state.Root();
+    pane.command = {
+        "/bin/sh",           "-c", Wrapper, "wrapper", board.Path("BBS"), ZORBU_FAULTY_BINARY,
+        std::to_string(Step)};
+    TmuxSession session(pane);
+    ASSERT_TRUE(session.WaitUntil([&] { return HostFileExists(state.Path("last")); }, 60))
+        << session.Dump();
+    const long last = std::stol(ReadHostFile(state.Path("last")));
     bool whole = false;
     int stops = 0;
-    for (long first = 1; !whole && first < 100'000; first += 3) {
+    for (long first = 1; first <= last; first += Step) {
         SCOPED_TRACE("allocations fail from the " + std::to_string(first) + "th");
-        BoardTree board;
-        TempTree state;
-        WriteExactHost(board);
-        PaneRun pane;
-        pane.environment = board.Environment();
-        pane.environment["TERM"] = "screen";
-        pane.environment["STATE"] = state.Root();
-        pane.environment["ZORBU_FAIL_ALLOCATIONS"] = std::to_string(first);
-        pane.command = {"/bin/sh",          "-c", Wrapper, "wrapper", board.Path("BBS"),
-                        ZORBU_FAULTY_BINARY};
-        TmuxSession session(pane);
-        ASSERT_TRUE(session.WaitUntil([&] { return HostFileExists(state.Path("status")); }))
-            << session.Dump();
-        const int status = std::stoi(ReadHostFile(state.Path("status")));
-        EXPECT_EQ(ReadHostFile(state.Path("stty-after")), ReadHostFile(state.Path("stty-before")))
+        const std::string run = "." + std::to_string(first);
+        ASSERT_TRUE(HostFileExists(state.Path("status" + run)));
+        const int status = std::stoi(ReadHostFile(state.Path("status" + run)));
+        EXPECT_EQ(ReadHostFile(state.Path("stty-after" + run)),
+                  ReadHostFile(state.Path("stty-before" + run)))
             << "the terminal's settings are not back";
         if (status == 0) {
             whole = true;
+            EXPECT_EQ(first, last);
         } else {
             ++stops;
             EXPECT_EQ(status, 8);
-            EXPECT_TRUE(IsStopLine(ReadHostFile(state.Path("stdout")), 8));
+            EXPECT_TRUE(IsStopLine(ReadHostFile(state.Path("stdout" + run)), 8));
         }
         if (HasFailure()) break;
     }
