@@ -1,6 +1,7 @@
 // Files swapped under a run: the file found is the file opened. A FIFO put in a database's
 // place between the existence test and the open is never opened, and a working folder too
 // deep for DOS to spell never lets a relative name land on a decoy at the drive's root.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/inotify.h>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <ctime>
 #include <string>
 
 #include "tests/support/board_tree.h"
@@ -18,46 +20,47 @@ namespace {
 
 using namespace testing_support;
 
+// The database is found a file; at the pause before its open, a link to a FIFO takes its
+// name. The open refuses what is no longer a file, without ever opening the FIFO.
 TEST(SwappedFiles, AFifoSwappedInForADatabaseIsNeverOpened) {
     BoardTree board;
     board.WriteStandardSysPaths();
     board.WriteFile("bbs/ZORBU.CFG", "GAMES\r\n");
-    board.WriteDatabase("bbs/data/real.dat", {"game.zip"});
+    board.WriteDatabase("bbs/data/GAMES.DAT", {"game.zip"});
     const std::string fifo = board.Path("fifo");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
+    const std::string pause = board.Path("pause");
+    ASSERT_EQ(mkfifo(pause.c_str(), 0600), 0);
     const int notices = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     ASSERT_GE(notices, 0);
     ASSERT_GE(inotify_add_watch(notices, fifo.c_str(), IN_OPEN), 0);
 
-    const std::string games = board.Path("bbs/data/GAMES.DAT");
-    const std::string real = board.Path("bbs/data/real.dat");
+    ProgramRun run;
+    run.program = ZORBU_FAULTY_BINARY;
+    run.environment = board.Environment();
+    run.environment["ZORBU_PAUSE"] = pause;
+    run.environment["ZORBU_PAUSE_AT"] = "open:GAMES.DAT";
+    run.workingFolder = board.Path("bbs");
+    StartedProgram started = StartProgram(run);
+    int release = -1;
+    const timespec step{0, 1'000'000};
+    for (int tries = 0; tries < 20'000 && release < 0; ++tries) {
+        release = open(pause.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (release < 0) nanosleep(&step, nullptr);
+    }
     const std::string linkName = board.Path("bbs/data/link.tmp");
-    const std::string fileName = board.Path("bbs/data/file.tmp");
-    const pid_t swapper = fork();
-    ASSERT_GE(swapper, 0);
-    if (swapper == 0) {
-        // The database and a link to the FIFO take turns under its name, as fast as can be.
-        for (;;) {
-            unlink(linkName.c_str());
-            if (symlink(fifo.c_str(), linkName.c_str()) == 0)
-                rename(linkName.c_str(), games.c_str());
-            unlink(fileName.c_str());
-            if (link(real.c_str(), fileName.c_str()) == 0) rename(fileName.c_str(), games.c_str());
-        }
-    }
-    int runs = 0;
-    int hung = 0;
-    for (; runs < 150; ++runs) {
-        const ProgramResult result = board.Run();
-        if (result.timedOut) ++hung;
-    }
-    kill(swapper, SIGKILL);
-    waitpid(swapper, nullptr, 0);
+    EXPECT_GE(release, 0) << "the run did not reach the open of GAMES.DAT";
+    EXPECT_EQ(symlink(fifo.c_str(), linkName.c_str()), 0);
+    EXPECT_EQ(rename(linkName.c_str(), board.Path("bbs/data/GAMES.DAT").c_str()), 0);
+    if (release >= 0) close(release);
+    const ProgramResult result = FinishProgram(started);
     alignas(inotify_event) char event[4096];
     const ssize_t got = read(notices, event, sizeof event);
     close(notices);
-    EXPECT_EQ(hung, 0);
-    EXPECT_LT(got, 0) << "the FIFO was opened during " << runs << " runs";
+    EXPECT_FALSE(result.timedOut) << "the run hung on the FIFO";
+    EXPECT_EQ(result.exitStatus, 5) << "a FIFO was taken for the database";
+    EXPECT_TRUE(IsStopLine(result.standardOutput, 5)) << result.standardOutput;
+    EXPECT_LT(got, 0) << "the FIFO was opened";
 }
 
 TEST(SwappedFiles, ADeepWorkingFolderNeverReadsADecoyAtTheRoot) {
