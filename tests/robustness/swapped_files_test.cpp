@@ -1,7 +1,6 @@
 // Files swapped under a run: the file found is the file opened. A FIFO put in a database's
 // place between the existence test and the open is never opened, and a working folder too
 // deep for DOS to spell never lets a relative name land on a decoy at the drive's root.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/inotify.h>
@@ -10,10 +9,10 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <ctime>
 #include <string>
 
 #include "tests/support/board_tree.h"
+#include "tests/support/run_pause.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -29,8 +28,7 @@ TEST(SwappedFiles, AFifoSwappedInForADatabaseIsNeverOpened) {
     board.WriteDatabase("bbs/data/GAMES.DAT", {"game.zip"});
     const std::string fifo = board.Path("fifo");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
-    const std::string pause = board.Path("pause");
-    ASSERT_EQ(mkfifo(pause.c_str(), 0600), 0);
+    RunPause pause(board);
     const int notices = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     ASSERT_GE(notices, 0);
     ASSERT_GE(inotify_add_watch(notices, fifo.c_str(), IN_OPEN), 0);
@@ -38,21 +36,15 @@ TEST(SwappedFiles, AFifoSwappedInForADatabaseIsNeverOpened) {
     ProgramRun run;
     run.program = ZORBU_FAULTY_BINARY;
     run.environment = board.Environment();
-    run.environment["ZORBU_PAUSE"] = pause;
+    run.environment["ZORBU_PAUSE"] = pause.Path();
     run.environment["ZORBU_PAUSE_AT"] = "open:GAMES.DAT";
     run.workingFolder = board.Path("bbs");
     StartedProgram started = StartProgram(run);
-    int release = -1;
-    const timespec step{0, 1'000'000};
-    for (int tries = 0; tries < 20'000 && release < 0; ++tries) {
-        release = open(pause.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (release < 0) nanosleep(&step, nullptr);
-    }
     const std::string linkName = board.Path("bbs/data/link.tmp");
-    EXPECT_GE(release, 0) << "the run did not reach the open of GAMES.DAT";
+    EXPECT_TRUE(pause.Reached()) << "the run did not reach the open of GAMES.DAT";
     EXPECT_EQ(symlink(fifo.c_str(), linkName.c_str()), 0);
     EXPECT_EQ(rename(linkName.c_str(), board.Path("bbs/data/GAMES.DAT").c_str()), 0);
-    if (release >= 0) close(release);
+    pause.Release();
     const ProgramResult result = FinishProgram(started);
     alignas(inotify_event) char event[4096];
     const ssize_t got = read(notices, event, sizeof event);
