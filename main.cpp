@@ -1,4 +1,4 @@
-// zorbu: builds FREEDL.TXT, the host's list of files callers may download free.
+// zorbu: builds FREEDL.TXT, the board's list of files callers may download free.
 // The job takes no arguments; --help, --version and --check are answered, any other option
 // refused, words and DOS switches ignored.
 #include "fileio/check_io.h"

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 #include <string_view>
 
 #include "platform/host_services.h"
@@ -16,6 +17,7 @@ namespace {
 
 EndHook endHook = nullptr;
 CheckEnd checkEnd = nullptr;
+AddWarnings addWarnings = notes::AppendHostWarnings;
 
 // The stop under way. Its line is made before anything that may need memory, so that a stop
 // reached again from inside it (an allocation failing in the end hook or in the notes) ends at
@@ -51,6 +53,12 @@ void RunEndHook() {
     if (hook != nullptr) hook();
 }
 
+// The notes on standard error: what is already in out (a stop's reason), then the warnings.
+void WriteNotes(std::string& out) {
+    addWarnings(out);
+    if (!out.empty()) platform::WriteStandardError(out);
+}
+
 }  // namespace
 
 void RunErrorAt(std::uint16_t number, CheckSite site) {
@@ -71,7 +79,9 @@ void RunErrorAt(std::uint16_t number, CheckSite site) {
     if (stop.outOfMemory) {
         notes::WriteOutOfMemoryNote();
     } else {
-        notes::WriteStopNotes(number);
+        std::string out;
+        notes::AppendNoteLine(out, notes::DescribeStop(number));
+        WriteNotes(out);
     }
     platform::EndProcess(low);
 }
@@ -96,9 +106,18 @@ void SetCheckEnd(CheckEnd end) {
     checkEnd = end;
 }
 
+void SetWarnings(AddWarnings add) {
+    addWarnings = add;
+}
+
+void WriteWarnings() {
+    std::string out;
+    WriteNotes(out);
+}
+
 void EndProgram(std::uint8_t status) {
     RunEndHook();
     if (checkEnd != nullptr) checkEnd(status, false);
-    notes::WriteEndNotes();
+    WriteWarnings();
     platform::EndProcess(status);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "fileio/check_site.h"
 #include "platform/dos_error.h"
@@ -41,6 +42,14 @@ void SetEndHook(EndHook hook);
 // number (stopped) or the end's status, in place of the stop line and the notes. Never returns.
 using CheckEnd = void (*)(std::uint16_t number, bool stopped);
 void SetCheckEnd(CheckEnd end);
+
+// The warnings of the operator's notes, added to out one line each after a stop's reason, at
+// every end but an out-of-memory stop; by default the host's alone. The run sets its own, which
+// take the host's in among them.
+using AddWarnings = void (*)(std::string& out);
+void SetWarnings(AddWarnings add);
+// The warnings alone to standard error, as a check's report ends.
+void WriteWarnings();
 
 // A failed allocation anywhere stops like a failed file operation, with 8 (insufficient
 // memory), instead of ending without a stop line and with the terminal in the run's settings.

@@ -4,12 +4,19 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "fileio/check_io.h"
 #include "platform/host_services.h"
 #include "platform/operator_notes.h"
 
 namespace {
+
+// What a refused open for reading and writing asked, which a file only read may not lead the
+// operator to expect. "The host" in it is the board, in the operator's own words.
+constexpr std::string_view ReadAndWriteAsked =
+    "; it is opened for reading and writing, as the host's programs open it, though nothing is "
+    "written to it";
 
 // Refills the read-ahead block; ahead stays 0 at the end of the file. An error kept from an
 // earlier read ahead is the one this read would have met.
@@ -44,8 +51,8 @@ void OpenRecordFile(RecordFile& file, const ShortText& name, std::uint16_t recor
     IoStatus = platform::OpenExisting(name.View(), platform::Access::ReadWrite, file.handle);
     file.open = IoStatus == DosError::None;
     if (!file.open) {
-        notes::NoteFailedOperation(notes::Operation::OpeningToReadAndWrite, name.View(),
-                                   DosErrorNumber(IoStatus), mark);
+        notes::NoteFailedOperation(notes::Operation::Opening, name.View(), DosErrorNumber(IoStatus),
+                                   mark, ReadAndWriteAsked);
     }
 }
 

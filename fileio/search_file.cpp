@@ -1,10 +1,7 @@
 // SearchFile: the first candidate along the list that names a file.
 #include "fileio/search_file.h"
 
-#include <cstdint>
-
 #include "platform/host_services.h"
-#include "platform/operator_notes.h"
 
 ShortText SearchFile(const ShortText& name, const ShortText& dirList) {
     ShortText found;
@@ -16,16 +13,4 @@ ShortText SearchFile(const ShortText& name, const ShortText& dirList) {
     });
     platform::EndFileSearch();
     return found;
-}
-
-void NoteSearchedPlaces(const ShortText& name, const ShortText& dirList) {
-    ForEachSearchCandidate(name, dirList, [](const ShortText& candidate) {
-        // Its lookup tells what the host has there; a folder of the name is said to be one.
-        std::uint8_t attributes = 0;
-        const bool folder =
-            platform::LookUpAttributes(candidate.View(), attributes) == DosError::None &&
-            (attributes & platform::AttrDirectory) != 0;
-        notes::NoteSearchedPlace(candidate.View(), folder);
-        return false;
-    });
 }

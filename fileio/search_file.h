@@ -7,9 +7,6 @@
 // built; the empty text when none does. Never fails.
 ShortText SearchFile(const ShortText& name, const ShortText& dirList);
 
-// Notes, for the operator, each candidate SearchFile tries and what the host has there.
-void NoteSearchedPlaces(const ShortText& name, const ShortText& dirList);
-
 // The candidates SearchFile tries, in order, handed to a visitor that returns true to stop.
 // A candidate that does not fit 255 characters is not tried.
 template <typename Visitor>

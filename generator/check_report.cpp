@@ -9,6 +9,7 @@
 #include "console/text_screen.h"
 #include "fileio/check_io.h"
 #include "fileio/search_file.h"
+#include "generator/run_notes.h"
 #include "generator/run_state.h"
 #include "platform/host_services.h"
 #include "platform/operator_notes.h"
@@ -18,9 +19,6 @@ namespace {
 struct CheckState {
     bool checking = false;
     std::uint32_t linesCut = 0;
-    std::uint32_t linesOdd = 0;
-    std::uint32_t databasesPassedOver = 0;
-    std::uint32_t databasesFound = 0;
 };
 
 CheckState check;
@@ -98,26 +96,28 @@ void ReportDrives() {
         Report(std::to_string(check.linesCut) + (check.linesCut == 1 ? " line" : " lines") +
                " cut at 255");
     }
-    if (check.linesOdd > 0) {
-        Report(std::to_string(check.linesOdd) + (check.linesOdd == 1 ? " line" : " lines") +
+    const std::uint32_t linesOdd = LineWarningCount();
+    if (linesOdd > 0) {
+        Report(std::to_string(linesOdd) + (linesOdd == 1 ? " line" : " lines") +
                " with a name no DOS file name holds");
     }
-    Report(std::to_string(check.databasesFound) + " databases found, " +
-           std::to_string(check.databasesPassedOver) + " passed over");
+    const DatabaseCounts& databases = CountedDatabases();
+    Report(std::to_string(databases.Found) + " databases found, " +
+           std::to_string(databases.PassedOver) + " passed over");
     std::uint8_t status = 0;
     if (stopped) {
         Report("a run would stop with " + notes::DescribeStop(number, notes::Mapping::Omitted));
         status = 1;
     } else if (number != 0) {
         status = static_cast<std::uint8_t>(number);  // a break
-    } else if (notes::SysPathsWereNotFound()) {
+    } else if (SysPathsWereNotFound()) {
         Report("a run would show \"SYSPATHS.CFG not found!\" and write no list");
         status = 1;
     } else {
         Report("a run would end with 0 and write a list of " + std::to_string(Generator.FileCount) +
                " names");
     }
-    notes::WriteEndNotes();
+    WriteWarnings();
     platform::EndProcess(status);
 }
 
@@ -176,7 +176,6 @@ void CheckLineRead(const TextFile& file) {
 
 void CheckDatabasePassedOver(const ShortText& line, const ShortText& dosPath) {
     if (!check.checking) return;
-    ++check.databasesPassedOver;
     Report("line " + std::to_string(Generator.ZorbuCfgFile.linesRead) + " of ZORBU.CFG, " +
            Shown(line.View()) + ", is passed over: " + Shown(dosPath.View()) + ": " +
            notes::DescribeLastWalk(false, notes::Mapping::Omitted));
@@ -184,13 +183,11 @@ void CheckDatabasePassedOver(const ShortText& line, const ShortText& dosPath) {
 
 void CheckDatabaseFound(const ShortText& path) {
     if (!check.checking) return;
-    ++check.databasesFound;
     ReportFile("database", path);
 }
 
 void CheckLineReported(std::string_view text) {
     if (!check.checking) return;
-    ++check.linesOdd;
     Report(text);
 }
 

@@ -10,18 +10,14 @@
 #include "generator/check_report.h"
 #include "generator/list_entry.h"
 #include "generator/name_warnings.h"
+#include "generator/run_notes.h"
 #include "generator/run_state.h"
 #include "generator/show_status.h"
-#include "platform/operator_notes.h"
 
 namespace {
 
 RecordFile databaseFile;
 FileDbRecord record;
-
-// Databases the lines name and databases found: all of them missing is a wrong DatabaseDir.
-std::uint32_t databasesNamed = 0;
-std::uint32_t databasesFound = 0;
 
 // A name whose ".DAT" file or database path would not fit 255 characters names no DOS file;
 // cut short, it could name another one.
@@ -61,7 +57,7 @@ void CopyDatabaseNames() {
         CheckIo();
         CheckLineRead(Generator.ZorbuCfgFile);
         const ShortText name = TrimRight(Generator.Line);
-        if (!name.Empty()) ++databasesNamed;
+        if (!name.Empty()) NoteDatabaseNamed();
         const bool fits = FitsAsDatabase(name);
         const bool found = fits && !SearchFile(name + ".DAT", DatabaseDir()).Empty();
         if (HoldsControlByte(name)) {
@@ -76,17 +72,17 @@ void CopyDatabaseNames() {
             if (!name.Empty()) {
                 // The search's last walk was the one in DatabaseDir.
                 const ShortText wanted = DatabaseDir() + "\\" + name + ".DAT";
-                notes::NoteMissingDatabase(wanted.View());
+                NoteDatabasePassedOver(wanted);
                 CheckDatabasePassedOver(name, wanted);
             }
             continue;
         }
-        ++databasesFound;
+        NoteDatabaseFound();
         // Always the database in DatabaseDir, whatever the existence test found.
         const ShortText path = UpperCase(DatabaseDir() + "\\" + name + ".DAT");
         CheckDatabaseFound(path);
         ShowStatus(path + Replicate(20, ' '));
         CopyDatabase(path);
     }
-    notes::NoteDatabaseCount(databasesNamed, databasesFound);
+    NoteDatabasesCounted();
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "generator/check_report.h"
+#include "generator/run_notes.h"
 #include "platform/operator_notes.h"
 
 bool HoldsControlByte(const ShortText& name) {
@@ -24,6 +25,6 @@ void WarnOfControlByte(const TextFile& file, const ShortText& name, std::string_
     notes::AppendShown(text, name.View());
     text += "\", holds a control byte, which no DOS file name holds: ";
     text += outcome;
-    notes::NoteLineWarning(text);
+    NoteLineWarning(text);
     CheckLineReported(text);
 }

@@ -9,6 +9,7 @@
 #include "generator/check_report.h"
 #include "generator/database_names.h"
 #include "generator/extra_names.h"
+#include "generator/run_notes.h"
 #include "generator/run_state.h"
 #include "generator/show_status.h"
 #include "generator/sys_paths.h"
@@ -39,6 +40,7 @@ void CloseFiles() {
 }  // namespace
 
 void RunGenerator() {
+    StartRunNotes();
     InitScreen();
     InitColourTable();
     ClearScreen();

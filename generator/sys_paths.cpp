@@ -8,8 +8,8 @@
 #include "fileio/record_file.h"
 #include "fileio/search_file.h"
 #include "generator/check_report.h"
+#include "generator/run_notes.h"
 #include "generator/run_state.h"
-#include "platform/operator_notes.h"
 
 namespace {
 
@@ -21,8 +21,7 @@ void ReadSysPaths() {
     const ShortText searchList = ShortText(".;") + EnvValue("PATH");
     const ShortText found = SearchFile("SYSPATHS.CFG", searchList);
     if (found.Empty()) {
-        NoteSearchedPlaces("SYSPATHS.CFG", searchList);
-        notes::NoteSysPathsNotFound();
+        NoteSysPathsNotFound(searchList);
         // Status 0, as after a successful run: batch files that call it rely on that.
         WriteText("SYSPATHS.CFG not found!");
         WriteLineEnd();

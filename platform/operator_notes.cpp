@@ -1,5 +1,6 @@
-// What the operator is told on standard error: facts kept as they arise, each in a slot of its
-// own that is overwritten, not added to, so a run's memory stays flat; lines made at the end.
+// What the walk and the host calls learn: the last walk's fact and the last finding overwrite
+// their slots; the warnings and PATH's links are few (bounded by the folders warned of, the
+// drives and PATH's entries), so a run's memory stays flat; lines made at the end.
 #include "platform/operator_notes.h"
 
 #include <string>
@@ -16,8 +17,6 @@ constexpr std::string_view Prefix = "zorbu: ";
 
 // A folder that cannot be read is said once; past this many, the rest go unsaid.
 constexpr std::size_t MaxFolderWarnings = 16;
-// Lines of a text file told one by one; past this many, the rest are counted.
-constexpr std::size_t MaxLineWarnings = 16;
 
 enum class WalkKind : std::uint8_t {
     None,
@@ -55,11 +54,7 @@ struct Failure {
     std::string dosName;
     std::uint16_t number = 0;
     std::uint32_t mark = 0;
-};
-
-struct SearchedPlace {
-    std::string dosPlace;
-    std::string found;
+    std::string_view asked;
 };
 
 struct PathEntryLink {
@@ -76,15 +71,7 @@ struct NoteState {
     std::vector<std::string> driveWarnings;
     std::vector<std::string> unreadableFolders;
     std::vector<std::string> folderWarnings;
-    std::vector<std::string> lineWarnings;
-    std::uint32_t lineWarningsUntold = 0;
-    std::vector<SearchedPlace> searched;
     std::vector<PathEntryLink> pathLinks;
-    bool sysPathsNotFound = false;
-    std::string firstMissingDatabase;
-    std::string firstMissingFound;
-    std::uint32_t databasesNamed = 0;
-    std::uint32_t databasesFound = 0;
 };
 
 NoteState state;
@@ -104,7 +91,6 @@ void NewFact(WalkKind kind, std::string_view path) {
 std::string_view OperationWord(Operation operation) {
     switch (operation) {
         case Operation::Opening:
-        case Operation::OpeningToReadAndWrite:
             return "opening";
         case Operation::Creating:
             return "creating";
@@ -153,12 +139,6 @@ void AppendDriveMap(std::string& line) {
     }
     if (separator[0] == ',') line += ')';
 }
-
-// What a refused open for reading and writing asked, which a file only read may not lead one
-// to expect.
-constexpr std::string_view ReadAndWriteAsked =
-    "; it is opened for reading and writing, as the host's programs open it, though nothing is "
-    "written to it";
 
 void AppendWalk(std::string& line, const WalkFact& fact, Mapping mapping = Mapping::Named,
                 std::string_view asked = {}) {
@@ -219,78 +199,8 @@ void AppendExplanation(std::string& line, std::uint32_t mark, Mapping mapping) {
         AppendShown(line, state.finding.text);
     } else if (walkCounts) {
         line += ": ";
-        const bool readAndWrite = state.failure.operation == Operation::OpeningToReadAndWrite;
-        AppendWalk(line, state.walk, mapping,
-                   readAndWrite ? ReadAndWriteAsked : std::string_view());
+        AppendWalk(line, state.walk, mapping, state.failure.asked);
     }
-}
-
-void AppendLine(std::string& out, std::string_view text) {
-    out += Prefix;
-    out += text;
-    out += '\n';
-}
-
-// Where a searched place comes from, when its DOS form does not say: the current folder tried
-// again (the list searched begins with "."), or a PATH entry reached through a link.
-void AppendPlaceOrigin(std::string& line, std::string_view dosPlace) {
-    const std::string_view first = state.searched.front().dosPlace;
-    if (dosPlace.size() == first.size() + 2 && dosPlace.substr(0, 2) == ".\\" &&
-        dosPlace.substr(2) == first) {
-        line += " (the current folder again: the list searched begins with \".\")";
-        return;
-    }
-    for (const PathEntryLink& link : state.pathLinks) {
-        const std::string_view entry = link.dosEntry;
-        if (dosPlace.size() <= entry.size() || dosPlace.substr(0, entry.size()) != entry ||
-            (dosPlace[entry.size()] != '\\' && entry.back() != '\\')) {
-            continue;
-        }
-        line += " (PATH has ";
-        AppendShown(line, link.hostEntry);
-        line += ", which leads to ";
-        AppendShown(line, link.leadsTo);
-        line += ')';
-        return;
-    }
-}
-
-void AppendWarnings(std::string& out) {
-    if (state.sysPathsNotFound) {
-        AppendLine(out, "SYSPATHS.CFG not found; looked for, in this order:");
-        for (const SearchedPlace& place : state.searched) {
-            std::string line = "  ";
-            AppendShown(line, place.dosPlace);
-            AppendPlaceOrigin(line, place.dosPlace);
-            line += ": ";
-            line += place.found;
-            AppendLine(out, line);
-        }
-        AppendLine(out,
-                   "  a run looks in its working folder first: from cron or a service, change to "
-                   "the host's folder before starting it");
-    }
-    for (const std::string& warning : state.driveWarnings) AppendLine(out, warning);
-    for (const std::string& warning : state.folderWarnings) AppendLine(out, warning);
-    for (const std::string& warning : state.lineWarnings) AppendLine(out, "warning: " + warning);
-    if (state.lineWarningsUntold > 0) {
-        AppendLine(out, "warning: and " + std::to_string(state.lineWarningsUntold) +
-                            (state.lineWarningsUntold == 1 ? " more line" : " more lines") +
-                            " like these");
-    }
-    if (state.databasesNamed > 0 && state.databasesFound == 0) {
-        std::string line = "warning: ZORBU.CFG names " + std::to_string(state.databasesNamed) +
-                           (state.databasesNamed == 1 ? " database" : " databases") +
-                           " and none was found (is DatabaseDir right?); the first, ";
-        AppendShown(line, state.firstMissingDatabase);
-        line += ": ";
-        line += state.firstMissingFound;
-        AppendLine(out, line);
-    }
-}
-
-void Write(const std::string& out) {
-    if (!out.empty()) platform::WriteStandardError(out);
 }
 
 }  // namespace
@@ -392,56 +302,18 @@ std::uint32_t Mark() {
 }
 
 void NoteFailedOperation(Operation operation, std::string_view dosName, std::uint16_t number,
-                         std::uint32_t mark) {
+                         std::uint32_t mark, std::string_view asked) {
     state.failure.noted = true;
     state.failure.operation = operation;
     state.failure.dosName.assign(dosName.substr(0, dosName.find('\0')));
     state.failure.number = number;
     state.failure.mark = mark;
+    state.failure.asked = asked;
 }
 
 void NoteFinding(std::string_view text) {
     state.finding.serial = NextSerial();
     state.finding.text.assign(text);
-}
-
-void NoteSearchedPlace(std::string_view dosPlace, bool isFolder) {
-    std::string found;
-    if (isFolder && state.walk.kind == WalkKind::Resolved) {
-        AppendHostPath(found, state.walk.path);
-        found += " is a folder, not a file, so the search passes it over";
-        AppendMapping(found, state.walk);
-    } else {
-        found = DescribeLastWalk();
-    }
-    state.searched.push_back({std::string(dosPlace), std::move(found)});
-}
-
-void NoteSysPathsNotFound() {
-    state.sysPathsNotFound = true;
-}
-
-bool SysPathsWereNotFound() {
-    return state.sysPathsNotFound;
-}
-
-void NoteMissingDatabase(std::string_view dosPath) {
-    if (!state.firstMissingDatabase.empty()) return;
-    state.firstMissingDatabase.assign(dosPath);
-    state.firstMissingFound = DescribeLastWalk();
-}
-
-void NoteLineWarning(std::string_view text) {
-    if (state.lineWarnings.size() < MaxLineWarnings) {
-        state.lineWarnings.emplace_back(text);
-    } else {
-        ++state.lineWarningsUntold;
-    }
-}
-
-void NoteDatabaseCount(std::uint32_t named, std::uint32_t found) {
-    state.databasesNamed = named;
-    state.databasesFound = found;
 }
 
 std::string DescribeLastWalk(bool placeIsFolder, Mapping mapping) {
@@ -465,6 +337,26 @@ std::string LastWalkHostPath() {
     return state.walk.path.empty() ? std::string("/") : state.walk.path;
 }
 
+void AppendLastWalkMapping(std::string& line) {
+    AppendMapping(line, state.walk);
+}
+
+void AppendPathEntryOrigin(std::string& line, std::string_view dosPlace) {
+    for (const PathEntryLink& link : state.pathLinks) {
+        const std::string_view entry = link.dosEntry;
+        if (dosPlace.size() <= entry.size() || dosPlace.substr(0, entry.size()) != entry ||
+            (dosPlace[entry.size()] != '\\' && entry.back() != '\\')) {
+            continue;
+        }
+        line += " (PATH has ";
+        AppendShown(line, link.hostEntry);
+        line += ", which leads to ";
+        AppendShown(line, link.leadsTo);
+        line += ')';
+        return;
+    }
+}
+
 std::string DescribeStop(std::uint16_t number, Mapping mapping) {
     std::string line = "error " + std::to_string(number) + " (";
     line += DosErrorMeaning(number);
@@ -478,17 +370,15 @@ std::string DescribeStop(std::uint16_t number, Mapping mapping) {
     return line;
 }
 
-void WriteStopNotes(std::uint16_t number) {
-    std::string out;
-    AppendLine(out, DescribeStop(number));
-    AppendWarnings(out);
-    Write(out);
+void AppendNoteLine(std::string& out, std::string_view text) {
+    out += Prefix;
+    out += text;
+    out += '\n';
 }
 
-void WriteEndNotes() {
-    std::string out;
-    AppendWarnings(out);
-    Write(out);
+void AppendHostWarnings(std::string& out) {
+    for (const std::string& warning : state.driveWarnings) AppendNoteLine(out, warning);
+    for (const std::string& warning : state.folderWarnings) AppendNoteLine(out, warning);
 }
 
 void WriteOutOfMemoryNote() {

@@ -1,6 +1,7 @@
-// What the operator is told on standard error: the reason for a stop and the warnings about a
-// setup. Facts are recorded where they arise (the path walk, the file services, the run); the
-// lines are made and written here, as the run ends.
+// What the walk and the host calls learn, kept for the operator's notes on standard error, and
+// said in the host's terms: the host path reached, the component missing, the host's reason,
+// the drive mapping; with the file operation that failed, the reason for a stop. The run's own
+// facts and warnings are the generator's (run_notes); these are the facts they are told by.
 #pragma once
 
 #include <cstdint>
@@ -54,47 +55,26 @@ void ForgetDriveVariables();
 
 // ---- Facts of the file layer ----------------------------------------------------------------
 
-// Opening for reading and writing is said as opening; a refusal of it also says the access
-// asked, which the operator may not expect of a file that is only read.
-enum class Operation : std::uint8_t {
-    Opening,
-    OpeningToReadAndWrite,
-    Creating,
-    Reading,
-    Writing,
-    Closing
-};
+enum class Operation : std::uint8_t { Opening, Creating, Reading, Writing, Closing };
 
 // A mark taken before a host call: facts recorded after it belong to that call.
 std::uint32_t Mark();
-// A file operation failed with this number; facts recorded since the mark explain it.
+// A file operation failed with this number; facts recorded since the mark explain it. asked is
+// what the call asked that the operator may not expect ("; it is opened for reading and
+// writing, ..."), said after a refusal that is not for what the entry is; only its view is
+// kept, so it is a constant.
 void NoteFailedOperation(Operation operation, std::string_view dosName, std::uint16_t number,
-                         std::uint32_t mark);
+                         std::uint32_t mark, std::string_view asked = {});
 // What was found where no host call failed ("it holds 212 bytes, a record is 360").
 void NoteFinding(std::string_view text);
 
-// ---- Facts of the run -----------------------------------------------------------------------
-
-// Where a file was looked for: the place in DOS form, with what the walk just found there
-// (isFolder: a folder of that name, which the search passes over).
-void NoteSearchedPlace(std::string_view dosPlace, bool isFolder = false);
-// The search for SYSPATHS.CFG found nothing; the places noted are listed.
-void NoteSysPathsNotFound();
-bool SysPathsWereNotFound();
-// A database ZORBU.CFG names was not found at dosPath; the walk just made tells why.
-void NoteMissingDatabase(std::string_view dosPath);
-// A warning about a line of a text file the run read, given whole ("line 3 of ..."): kept for
-// the end with the others; past a few, the rest are only counted.
-void NoteLineWarning(std::string_view text);
-// ZORBU.CFG named this many databases and this many were found.
-void NoteDatabaseCount(std::uint32_t named, std::uint32_t found);
-
 // ---- Writing --------------------------------------------------------------------------------
 
-// The lines for a stop with this number, then the warnings; after the stop line.
-void WriteStopNotes(std::uint16_t number);
-// The warnings alone, at any other end.
-void WriteEndNotes();
+// A line of the notes: "zorbu: ", the text, the line end.
+void AppendNoteLine(std::string& out, std::string_view text);
+// The warnings the host calls gave, one line each: the drive variables that map nothing, the
+// folders that could not be read.
+void AppendHostWarnings(std::string& out);
 // The reason for a stop because the program's own memory ran out, made without allocating (the
 // memory may be gone for good); the warnings, which need memory, are left out.
 void WriteOutOfMemoryNote();
@@ -108,6 +88,12 @@ enum class Mapping : std::uint8_t { Named, Omitted };
 std::string DescribeLastWalk(bool placeIsFolder = false, Mapping mapping = Mapping::Named);
 // The host path the last walk reached, when it found what it looked for; empty otherwise.
 std::string LastWalkHostPath();
+// The drive mapping the last walk used, when the operator set it or it is a default: " (C: is
+// /srv/bbs from DOSDRIVE_C)".
+void AppendLastWalkMapping(std::string& line);
+// Where a place along PATH comes from when its DOS form does not say: " (PATH has /usr/bin,
+// which leads to /bin)" for a place under an entry reached through a link or a "..".
+void AppendPathEntryOrigin(std::string& line, std::string_view dosPlace);
 // The stop as one line's text, without "zorbu: " ("error 3 (path not found) creating X: ...").
 std::string DescribeStop(std::uint16_t number, Mapping mapping = Mapping::Named);
 

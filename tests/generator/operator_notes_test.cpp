@@ -379,6 +379,28 @@ TEST(OperatorNotes, ANameHoldingAControlByteIsToldInEveryRun) {
     }
 }
 
+// The check's closing counts are the run's: every line warned of, the ones the notes only count
+// too, and each database found or passed over.
+TEST(OperatorNotes, CheckCountsWhatTheRunWarnsOf) {
+    BoardTree board;
+    WriteSample(board);
+    std::string lines;
+    for (int i = 0; i < 20; ++i) lines += "tab" + std::to_string(i) + ".zip\t\r\n";
+    board.WriteFile("bbs/text/zorbu.txt", lines);
+    board.WriteFile("bbs/zorbu.cfg", "GAMES\r\nNONE\r\n");
+    const auto run = board.Run();
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_TRUE(Contains(run.standardError, "zorbu: warning: and 4 more lines like these\n"))
+        << run.standardError;
+    const auto check = RunCheck(board, board.Environment());
+    EXPECT_EQ(check.exitStatus, 0);
+    EXPECT_TRUE(
+        Contains(check.standardOutput, "check: 20 lines with a name no DOS file name holds\n"))
+        << check.standardOutput;
+    EXPECT_TRUE(Contains(check.standardOutput, "check: 1 databases found, 1 passed over\n"))
+        << check.standardOutput;
+}
+
 TEST(OperatorNotes, CheckNamesEveryFileARunReadsWithItsHostFile) {
     BoardTree board;
     WriteSample(board);
