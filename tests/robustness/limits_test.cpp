@@ -131,7 +131,7 @@ namespace {
 constexpr int CrowdCount = 1'000;
 constexpr int CrowdNameLength = 190;
 constexpr long LargeAllocation = 64L << 10;
-static_assert(CrowdCount * (2 + CrowdNameLength) > 2 * LargeAllocation);
+static_assert(static_cast<long>(CrowdCount) * (2 + CrowdNameLength) > 2 * LargeAllocation);
 
 void WriteCrowdedHost(const BoardTree& board, int crowd) {
     board.WriteSysPaths("C:\\BBS", "C:\\BBS\\TEXT", "C:\\BBS\\DATA", "BBS/SYSPATHS.CFG");
