@@ -7,13 +7,16 @@
 # (a new session without a controlling terminal, standard input and output not a terminal),
 # except for the last section, which runs the many shape in a real terminal (tmux, 80 x 25).
 # The trees are made under BUILD_FOLDER/bench-trees when missing and kept for later runs.
-# Other knobs: BENCH_SHAPES (default "realistic large many"), BENCH_TMUX_RUNS (default 3).
+# Other knobs: BENCH_SHAPES (default "realistic large many"), BENCH_TMUX_RUNS (default 3),
+# BENCH_SCALE=0 to leave out the 50,000-database tree and the folders of 500,000 and 1,000,000
+# names (some 700 MB and 1.5 million files, made once).
 set -euo pipefail
 
 build=$(cd "${1:-build-release}" && pwd)
 runs=${BENCH_RUNS:-9}
 shapes=${BENCH_SHAPES:-realistic large many}
 tmux_runs=${BENCH_TMUX_RUNS:-3}
+scale=${BENCH_SCALE:-1}
 trees=$build/bench-trees
 zorbu=$build/zorbu
 generate=$build/bench/make_bench_tree
@@ -22,10 +25,12 @@ timed=$build/bench/run_timed
 peer=$(cd "$(dirname "$0")" && pwd)/freedl_peer.py
 python=$(command -v python3 || true)
 
-# The shapes: databases and records per database. many-1250 and many-2500 are cuts of the many
+# The shapes: databases and records per database. many-N are cuts and a multiple of the many
 # shape that show how its time grows with the number of databases.
-declare -A databases=([realistic]=20 [large]=200 [many]=5000 [many-1250]=1250 [many-2500]=2500)
-declare -A records=([realistic]=500 [large]=5000 [many]=20 [many-1250]=20 [many-2500]=20)
+declare -A databases=([realistic]=20 [large]=200 [many]=5000 [many-500]=500 [many-1250]=1250
+    [many-2500]=2500 [many-50000]=50000)
+declare -A records=([realistic]=500 [large]=5000 [many]=20 [many-500]=20 [many-1250]=20
+    [many-2500]=20 [many-50000]=20)
 
 # Only the trees' own drive mapping counts.
 while read -r variable; do unset "$variable"; done < <(compgen -e | grep '^DOSDRIVE_' || true)
@@ -76,24 +81,27 @@ run_limit() {
 ms() { awk -v s="$1" 'BEGIN { printf "%.1f", s * 1000 }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
-# Times one shape; leaves one line per run in the files of $trees/results/SHAPE.
+# Times one shape; leaves one line per run in the files of $trees/results/SHAPE. A cut of the
+# many shape is timed against the limit program alone.
 measure_shape() {
-    local shape=$1 tree=$trees/$1 out=$trees/results/$1
+    local shape=$1 tree=$trees/$1 out=$trees/results/$1 full=1 with_peer=$python
+    [[ $shape == many-* ]] && { full=0; with_peer=""; }
     mkdir -p "$out"
     : >"$out/zorbu" ; : >"$out/limit" ; : >"$out/limit-large" ; : >"$out/peer"
     run_zorbu "$tree" >/dev/null
     run_limit "$tree" "$trees/$shape.limit.txt" >/dev/null
-    run_limit "$tree" "$trees/$shape.limit-large.txt" --large-blocks >/dev/null
-    [ -n "$python" ] && run_peer "$tree" "$trees/$shape.peer.txt" >/dev/null
+    [ "$full" = 1 ] && run_limit "$tree" "$trees/$shape.limit-large.txt" --large-blocks >/dev/null
+    [ -n "$with_peer" ] && run_peer "$tree" "$trees/$shape.peer.txt" >/dev/null
     for ((run = 0; run < runs; run++)); do
         run_zorbu "$tree" >>"$out/zorbu"
         run_limit "$tree" "$trees/$shape.limit.txt" >>"$out/limit"
-        run_limit "$tree" "$trees/$shape.limit-large.txt" --large-blocks >>"$out/limit-large"
-        [ -n "$python" ] && run_peer "$tree" "$trees/$shape.peer.txt" >>"$out/peer"
+        [ "$full" = 1 ] && run_limit "$tree" "$trees/$shape.limit-large.txt" --large-blocks \
+            >>"$out/limit-large"
+        [ -n "$with_peer" ] && run_peer "$tree" "$trees/$shape.peer.txt" >>"$out/peer"
     done
     local list
-    for list in "$trees/$shape.limit.txt" "$trees/$shape.limit-large.txt" \
-        ${python:+"$trees/$shape.peer.txt"}; do
+    for list in "$trees/$shape.limit.txt" ${with_peer:+"$trees/$shape.peer.txt"} \
+        $([ "$full" = 1 ] && echo "$trees/$shape.limit-large.txt"); do
         if ! cmp -s "$tree/bbs/text/FREEDL.TXT" "$list"; then
             echo "zorbu's FREEDL.TXT and $list differ: the figures for $shape mean nothing" >&2
             exit 1
@@ -154,8 +162,9 @@ for shape in $shapes; do
 done
 scaling=()
 if [[ " ${timed_shapes[*]} " == *" many "* ]]; then
-    for shape in many-1250 many-2500; do ensure_tree "$shape" && scaling+=("$shape"); done
+    for shape in many-500 many-1250 many-2500; do ensure_tree "$shape" && scaling+=("$shape"); done
     scaling+=(many)
+    if [ "$scale" = 1 ] && ensure_tree many-50000; then scaling+=(many-50000); fi
 fi
 
 measured=" "
@@ -233,22 +242,102 @@ if command -v strace >/dev/null; then
     done
 fi
 
-# ---- A folder of 200,000 names ---------------------------------------------------------------
-# One database among 200,000 other names in its folder, looked up in another case: the kept
-# listing of that folder is what the run's memory holds beyond its usual few KiB.
+# ---- Folders of many names ---------------------------------------------------------------
+# One database among N-1 other names in its folder, looked up in another case: the time, and
+# the kept listing of that folder, which is what the run's memory holds beyond its usual few
+# KiB. The names are "other%06g.dat", 15 bytes each.
 
-wide_kib=""
-wide=$trees/wide
-if [ ! -d "$wide" ] && [ "$(free_kib)" -gt 1048576 ]; then
-    echo "making the wide tree in $wide ..." >&2
-    "$generate" many "$wide" 1 >/dev/null
-    (cd "$wide/bbs/data" && seq -f 'other%06g.dat' 0 199999 | xargs touch)
-fi
-if [ -d "$wide" ]; then
-    wide_kib=$(for ((run = 0; run < 3; run++)); do run_zorbu "$wide"; done | column /dev/stdin 4 |
-        maximum)
+# Makes a tree of one database among count names in all; false when the disk cannot hold it.
+ensure_names_tree() {
+    local tree=$1 count=$2
+    [ -d "$tree" ] && return 0
+    [ "$(free_kib)" -gt $(( count / 1024 * 8 + 1048576 )) ] || return 1
+    echo "making a folder of $count names in $tree ..." >&2
+    "$generate" many "$tree" 1 >/dev/null
+    (cd "$tree/bbs/data" && seq -f 'other%06g.dat' 0 $(( count - 2 )) | xargs touch)
+}
+
+declare -A names_s names_kib
+name_counts=(50000)
+[ "$scale" = 1 ] && name_counts+=(1000000)
+for count in "${name_counts[@]}"; do
+    tree=$trees/names-$count
+    ensure_names_tree "$tree" "$count" || continue
+    for ((run = 0; run < 3; run++)); do run_zorbu "$tree"; done >"$trees/results/names-$count"
+    names_s[$count]=$(column "$trees/results/names-$count" 1 | median)
+    names_kib[$count]=$(column "$trees/results/names-$count" 4 | maximum)
+done
+if [ ${#names_s[@]} -gt 0 ]; then
     echo
-    echo "a folder of 200,001 names: zorbu's peak RSS $wide_kib KiB"
+    echo "one database among N names in its folder (median of 3 runs):"
+    for count in "${!names_s[@]}"; do
+        printf '  %8d names: %8s ms, peak RSS %6s KiB\n' "$count" "$(ms "${names_s[$count]}")" \
+            "${names_kib[$count]}"
+    done
+fi
+per_name=""
+if [ -n "${names_kib[1000000]:-}" ] && [ -n "${names_kib[50000]:-}" ]; then
+    per_name=$(awk -v a="${names_kib[1000000]}" -v b="${names_kib[50000]}" \
+        'BEGIN { printf "%.1f", (a - b) * 1024 / 950000 - 15 }')
+    echo "  a kept listing: $per_name bytes a name beyond the name's own 15"
+fi
+
+# ---- A folder that never rests --------------------------------------------------------------
+# Another program makes and removes a lock file in DatabaseDir every millisecond: the many shape,
+# and 1,000 databases among 500,000 names, each timed quiet and then churned (median of runs).
+
+churn_ratio=""
+crowd_ratio=""
+churn_runs=${BENCH_CHURN_RUNS:-5}
+time_quiet_and_churned() {
+    local tree=$1 name=$2 churner
+    for ((run = 0; run < churn_runs; run++)); do run_zorbu "$tree"; done >"$trees/results/$name-quiet"
+    "$python" -c 'import os, sys, time
+path = sys.argv[1]
+while True:
+    open(path, "w").close()
+    os.unlink(path)
+    time.sleep(0.001)' "$tree/bbs/data/busy.lck" &
+    churner=$!
+    sleep 0.2
+    for ((run = 0; run < churn_runs; run++)); do run_zorbu "$tree"; done >"$trees/results/$name-churned"
+    kill "$churner"
+    wait "$churner" 2>/dev/null || true
+    rm -f "$tree/bbs/data/busy.lck"
+    local quiet churned
+    quiet=$(column "$trees/results/$name-quiet" 1 | median)
+    churned=$(column "$trees/results/$name-churned" 1 | median)
+    last_ratio=$(ratio "$churned" "$quiet")
+    echo "  $name: quiet $(ms "$quiet") ms, churned $(ms "$churned") ms: $last_ratio x"
+}
+if [ -n "$python" ] && [[ " ${timed_shapes[*]} " == *" many "* ]]; then
+    echo
+    echo "a lock file made and removed every millisecond in DatabaseDir:"
+    time_quiet_and_churned "$trees/many" many
+    churn_ratio=$last_ratio
+    crowd=$trees/crowd
+    if [ "$scale" = 1 ] && [ ! -d "$crowd" ] && [ "$(free_kib)" -gt 2097152 ]; then
+        echo "making the crowd tree (1,000 databases among 500,000 names) in $crowd ..." >&2
+        "$generate" many "$crowd" 1000 >/dev/null
+        (cd "$crowd/bbs/data" && seq -f 'other%06g.dat' 0 498999 | xargs touch)
+    fi
+    if [ -d "$crowd" ]; then
+        time_quiet_and_churned "$crowd" crowd
+        crowd_ratio=$last_ratio
+    fi
+fi
+
+# ---- The helper that takes the watches' release ---------------------------------------------
+# How long after zorbu's own end the process it leaves to retire its change notices is gone.
+
+helper_ms=""
+if [[ " ${timed_shapes[*]} " == *" many "* ]]; then
+    helper_ms=$(for ((run = 0; run < 9; run++)); do
+        (cd "$trees/many/bbs" && DOSDRIVE_C="$trees/many" "$timed" --headless --helpers -- "$zorbu")
+    done | column /dev/stdin 6 | maximum | awk '{ printf "%.1f", $1 * 1000 }')
+    echo
+    echo "the helper that retires the change notices is gone at most $helper_ms ms after the run" \
+        "(9 runs of many)"
 fi
 
 # ---- Targets -------------------------------------------------------------------------------
@@ -256,37 +345,33 @@ fi
 echo
 echo "targets (information only; a benchmark fails nothing):"
 verdict() { awk -v v="$1" -v limit="$2" 'BEGIN { print (v <= limit) ? "met" : "MISSED" }'; }
-if [ -n "${zorbu_s[large]:-}" ]; then
-    r=$(ratio "${zorbu_s[large]}" "${limit_s[large]}")
-    echo "  large at most 1.2 x the limit:             $r  $(verdict "$r" 1.2)"
+target() {  # target TEXT VALUE LIMIT
+    [ -n "$2" ] && printf '  %-58s %8s  %s\n' "$1" "$2" "$(verdict "$2" "$3")"
+    true
+}
+ratio_of() { [ -n "${zorbu_s[$1]:-}" ] && ratio "${zorbu_s[$1]}" "${limit_s[$1]}"; true; }
+target "many at most 1.3 x the limit:" "$(ratio_of many)" 1.3
+if [ -s "$trees/results/many/strace.txt" ]; then
+    target "many at most 7 system calls a database:" \
+        "$(awk '$NF == "total" { printf "%.1f", $4 / 5000 }' "$trees/results/many/strace.txt")" 7
 fi
-if [ -n "${zorbu_s[many]:-}" ]; then
-    r=$(ratio "${zorbu_s[many]}" "${limit_s[many]}")
-    echo "  many at most 1.5 x the limit:              $r  $(verdict "$r" 1.5)"
-    if [ "${peer_s[many]:-0}" != 0 ]; then
-        r=$(ratio "${zorbu_s[many]}" "${peer_s[many]}")
-        echo "  many at most 0.6 x the Python peer:        $r  $(verdict "$r" 0.6)"
-    fi
-    if [ -n "${zorbu_s[many-1250]:-}" ]; then
-        r=$(awk -v a="${zorbu_s[many]}" -v b="${zorbu_s[many-1250]}" 'BEGIN { printf "%.2f", (a / 5000) / (b / 1250) }')
-        echo "  many linear (time per database, 5000 / 1250): $r  $(verdict "$r" 1.25)"
-    fi
-    if [ -s "$trees/results/many/strace.txt" ]; then
-        r=$(awk '$NF == "total" { printf "%.1f", $4 / 5000 }' "$trees/results/many/strace.txt")
-        echo "  many at most 9 system calls a database:    $r  $(verdict "$r" 9)"
-    fi
-fi
-peak=0
-for shape in "${timed_shapes[@]}"; do [ "${rss_kib[$shape]}" -gt "$peak" ] && peak=${rss_kib[$shape]}; done
-echo "  peak RSS at most 4096 KiB:                 $peak KiB  $(verdict "$peak" 4096)"
-if [ -n "$wide_kib" ]; then
-    echo "  a folder of 200,000 names at most 8192 KiB: $wide_kib KiB  $(verdict "$wide_kib" 8192)"
-fi
-if [ -n "${rss_kib[large]:-}" ] && [ -n "${rss_kib[realistic]:-}" ]; then
-    r=$(awk -v a="${rss_kib[large]}" -v b="${rss_kib[realistic]}" 'BEGIN { d = a / b - 1; if (d < 0) d = -d; printf "%.1f", d * 100 }')
-    echo "  RSS realistic and large within 5%:         $r%  $(verdict "$r" 5)"
+target "large at most 1.1 x the limit:" "$(ratio_of large)" 1.1
+target "realistic at most 1.25 x the limit:" "$(ratio_of realistic)" 1.25
+target "500 databases at most 1.5 x the limit:" "$(ratio_of many-500)" 1.5
+if [ -n "${zorbu_s[many-50000]:-}" ]; then
+    target "time a database at 50,000 at most 1.15 x at 5,000:" \
+        "$(awk -v a="${zorbu_s[many-50000]}" -v b="${zorbu_s[many]}" 'BEGIN { printf "%.2f", (a / 50000) / (b / 5000) }')" 1.15
 fi
 if [ -n "$tmux_s" ]; then
-    r=$(awk -v t="$tmux_s" -v h="${zorbu_s[many]}" 'BEGIN { printf "%.0f", (t / h - 1) * 100 }')
-    echo "  drawing in tmux adds at most 50%:          $r%  $(verdict "$r" 50)"
+    target "drawing in a terminal adds at most 10% on many:" \
+        "$(awk -v t="$tmux_s" -v h="${zorbu_s[many]}" 'BEGIN { printf "%.0f", (t / h - 1) * 100 }')" 10
 fi
+target "churn at most 2 x the quiet run, many:" "$churn_ratio" 2
+target "churn at most 2 x, 1,000 lookups among 500,000 names:" "$crowd_ratio" 2
+peak=0
+for shape in realistic large many; do
+    [ -n "${rss_kib[$shape]:-}" ] && [ "${rss_kib[$shape]}" -gt "$peak" ] && peak=${rss_kib[$shape]}
+done
+target "peak RSS at most 4096 KiB (realistic, large, many):" "$peak" 4096
+target "a kept listing at most 8 bytes a name beyond its own:" "$per_name" 8
+target "the notices' helper gone within 50 ms:" "$helper_ms" 50

@@ -1,15 +1,18 @@
-// run_timed [--headless] [--output FILE] [--result FILE] -- PROGRAM [ARGUMENTS...]: runs one
-// program and reports its wall time, CPU times and peak resident memory.
+// run_timed [--headless] [--helpers] [--output FILE] [--result FILE] -- PROGRAM [ARGUMENTS...]:
+// runs one program and reports its wall time, CPU times and peak resident memory.
 //
 // The result is one line, "wall_seconds user_seconds system_seconds peak_rss_kib status", on
-// standard output or in FILE. --headless runs the program the way cron does: in a new session
-// with no controlling terminal, standard input from /dev/null and standard output to /dev/null
-// (or to the --output FILE). The exit status is the program's.
+// standard output or in FILE; with --helpers, a sixth field: how long after the program's own
+// end the last process it left behind ended, in seconds (0 when it left none). --headless runs the
+// program the way cron does: in a new session with no controlling terminal, standard input from
+// /dev/null and standard output to /dev/null (or to the --output FILE). The exit status is the
+// program's.
 //
 // The peak memory comes from the child's own resource usage. The kernel counts the memory of
 // the process before its exec as well, so this harness keeps its own footprint small (no
 // streams, and it is linked statically where the build allows it).
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -34,7 +37,8 @@ double Since(const timespec& start) {
 
 int Usage() {
     std::fputs(
-        "usage: run_timed [--headless] [--output FILE] [--result FILE] -- PROGRAM [ARGS...]\n",
+        "usage: run_timed [--headless] [--helpers] [--output FILE] [--result FILE] -- PROGRAM "
+        "[ARGS...]\n",
         stderr);
     return 2;
 }
@@ -50,6 +54,7 @@ void Redirect(int target, const char* path, int flags) {
 
 int main(int argc, char** argv) {
     bool headless = false;
+    bool helpers = false;
     const char* outputPath = "/dev/null";
     const char* resultPath = nullptr;
     int at = 1;
@@ -60,6 +65,8 @@ int main(int argc, char** argv) {
         }
         if (std::strcmp(argv[at], "--headless") == 0) {
             headless = true;
+        } else if (std::strcmp(argv[at], "--helpers") == 0) {
+            helpers = true;
         } else if (std::strcmp(argv[at], "--output") == 0 && at + 1 < argc) {
             outputPath = argv[++at];
         } else if (std::strcmp(argv[at], "--result") == 0 && at + 1 < argc) {
@@ -70,6 +77,11 @@ int main(int argc, char** argv) {
     }
     if (at >= argc) return Usage();
 
+    // Processes the program leaves behind become this one's children, so their end is seen.
+    if (helpers && prctl(PR_SET_CHILD_SUBREAPER, 1) != 0) {
+        std::perror("run_timed: subreaper");
+        return 125;
+    }
     timespec start{};
     clock_gettime(CLOCK_MONOTONIC, &start);
     const pid_t child = fork();
@@ -92,6 +104,12 @@ int main(int argc, char** argv) {
     while (wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
     }
     const double wall = Since(start);
+    double left = 0;
+    if (helpers) {
+        while (wait(nullptr) > 0 || errno == EINTR) {
+        }
+        left = Since(start) - wall;
+    }
 
     const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     FILE* result = resultPath == nullptr ? stdout : std::fopen(resultPath, "w");
@@ -99,8 +117,10 @@ int main(int argc, char** argv) {
         std::perror("run_timed: result file");
         return 125;
     }
-    std::fprintf(result, "%.6f %.6f %.6f %ld %d\n", wall, Seconds(usage.ru_utime),
+    std::fprintf(result, "%.6f %.6f %.6f %ld %d", wall, Seconds(usage.ru_utime),
                  Seconds(usage.ru_stime), usage.ru_maxrss, code);
+    if (helpers) std::fprintf(result, " %.6f", left);
+    std::fputc('\n', result);
     if (result != stdout) std::fclose(result);
     return code;
 }

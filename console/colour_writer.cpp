@@ -46,6 +46,17 @@ void ResetColours() {
     SetBackground(0);
 }
 
+// The text drawn from the place given, the cursor left where it was.
+void DrawColourAt(std::int16_t row, std::int16_t column, const ShortText& text) {
+    if (row < 0 || row > 255 || column < 0 || column > 255) RunError(DosError::RangeCheck);
+    const std::uint8_t x = CursorColumn();
+    const std::uint8_t y = CursorRow();
+    PlaceCursor(static_cast<std::uint8_t>(column), static_cast<std::uint8_t>(row));
+    DrawColour(text);
+    ResetColours();
+    PlaceCursor(x, y);
+}
+
 }  // namespace
 
 ShortText ColourCode(char code) {
@@ -68,12 +79,11 @@ void WriteColourLn(const ShortText& text) {
 }
 
 void WriteColourAt(std::int16_t row, std::int16_t column, const ShortText& text) {
-    if (row < 0 || row > 255 || column < 0 || column > 255) RunError(DosError::RangeCheck);
-    const std::uint8_t x = CursorColumn();
-    const std::uint8_t y = CursorRow();
-    PlaceCursor(static_cast<std::uint8_t>(column), static_cast<std::uint8_t>(row));
-    DrawColour(text);
-    ResetColours();
-    PlaceCursor(x, y);
+    DrawColourAt(row, column, text);
     ShowScreen();
+}
+
+void WriteColourAtSoon(std::int16_t row, std::int16_t column, const ShortText& text) {
+    DrawColourAt(row, column, text);
+    ShowScreenSoon();
 }

@@ -18,3 +18,7 @@ void WriteColourLn(const ShortText& text);
 // WriteColour from the given cell, then 7 on 0 and the cursor back where it was.
 // A row or column outside 0 to 255 stops the run with 201 before anything is written.
 void WriteColourAt(std::int16_t row, std::int16_t column, const ShortText& text);
+
+// As WriteColourAt, for text rewritten often (a status row): the model takes it at once, the
+// display at most every 20 ms, the latest state each time (see ShowScreenSoon).
+void WriteColourAtSoon(std::int16_t row, std::int16_t column, const ShortText& text);

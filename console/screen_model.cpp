@@ -9,6 +9,16 @@
 namespace {
 
 constexpr int Side = platform::MaxDisplaySide;
+
+// The least time between two sends of what ShowScreenSoon draws, in milliseconds.
+constexpr std::uint64_t SoonInterval = 20;
+
+struct Refresh {
+    bool Held = false;  // ShowScreenSoon held changes back
+    std::uint64_t LastSent = 0;
+};
+
+Refresh refresh;
 // No cell of the model has this foreground: a shown cell of it is one not known. A cell the
 // display blanked (a clear, a scroll) is not known either: a terminal's erased cell keeps no
 // foreground, so a blank drawn there still goes out.
@@ -215,6 +225,8 @@ void DrawLineEnd() {
 }
 
 void ShowScreen() {
+    refresh.Held = false;
+    refresh.LastSent = platform::PacingMilliseconds();
     SendDrawnCells();
     const ScreenModel& model = screen.Model;
     if (screen.CursorWanted &&
@@ -224,4 +236,18 @@ void ShowScreen() {
         screen.ShownRow = model.CursorRow;
     }
     platform::FlushDisplay();
+}
+
+void ShowScreenSoon() {
+    if (platform::PacingMilliseconds() - refresh.LastSent < SoonInterval) {
+        refresh.Held = true;
+        return;
+    }
+    ShowScreen();
+}
+
+void ShowScreenWhenDue() {
+    if (refresh.Held && platform::PacingMilliseconds() - refresh.LastSent >= SoonInterval) {
+        ShowScreen();
+    }
 }

@@ -41,3 +41,10 @@ void PlaceCursor(std::uint8_t column, std::uint8_t row);
 // The cells that differ from what the display shows, then the cursor, handed to the display;
 // all of it has been sent when it returns.
 void ShowScreen();
+
+// As ShowScreen, at most every 20 ms (no terminal or eye follows faster): what it holds back is
+// sent, as it then stands, by the next ShowScreen or by ShowScreenWhenDue.
+void ShowScreenSoon();
+
+// Sends what ShowScreenSoon held back once 20 ms have passed since the screen was last sent.
+void ShowScreenWhenDue();

@@ -32,6 +32,9 @@ void KeepScreenHidden() {
 void InitScreen() {
     OpenScreenModel(!textScreen.Hidden);
     SetEndHook(EndScreen);
+    // What a status row held back goes out at the first file operation once it is due, so a
+    // long database never shows the previous one's name.
+    SetFileOperationHook(ShowScreenWhenDue);
 }
 
 void ClearScreen() {

@@ -102,6 +102,12 @@ void SetEndHook(EndHook hook) {
     endHook = hook;
 }
 
+FileOperationHook fileOperationHook = nullptr;
+
+void SetFileOperationHook(FileOperationHook hook) {
+    fileOperationHook = hook;
+}
+
 void SetCheckEnd(CheckEnd end) {
     checkEnd = end;
 }

@@ -16,10 +16,16 @@ extern DosError IoStatus;
 // CheckIo and RunError call it with their caller's site.
 [[noreturn]] void RunErrorAt(std::uint16_t number, CheckSite site);
 
+// Runs after each file operation the run checks: the console sends there what it held back.
+using FileOperationHook = void (*)();
+extern FileOperationHook fileOperationHook;
+void SetFileOperationHook(FileOperationHook hook);
+
 // The location built-ins stand in the default arguments, so the site is the caller's line.
 // Returns when IoStatus is None; otherwise RunError with that number.
 inline void CheckIo(const char* file = __builtin_FILE(), std::uint32_t line = __builtin_LINE()) {
     if (IoStatus != DosError::None) RunErrorAt(DosErrorNumber(IoStatus), CheckSite{file, line});
+    if (fileOperationHook != nullptr) fileOperationHook();
 }
 [[noreturn]] inline void RunError(std::uint16_t number, const char* file = __builtin_FILE(),
                                   std::uint32_t line = __builtin_LINE()) {

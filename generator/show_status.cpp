@@ -14,7 +14,8 @@ ShortText StatusPrefix(const char* label) {
 
 }  // namespace
 
+// Rewritten for each database: a terminal is sent the latest state at most every 20 ms.
 void ShowStatus(const ShortText& subject) {
-    WriteColourAt(5, 2, StatusPrefix("Database") + subject);
-    WriteColourAt(6, 2, StatusPrefix("Total Files") + LongToText(Generator.FileCount));
+    WriteColourAtSoon(5, 2, StatusPrefix("Database") + subject);
+    WriteColourAtSoon(6, 2, StatusPrefix("Total Files") + LongToText(Generator.FileCount));
 }

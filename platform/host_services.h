@@ -155,6 +155,10 @@ void DisplayBell();
 // Hands everything held to the terminal; returns when all of it has been sent.
 void FlushDisplay();
 
+// A clock for pacing what is drawn: milliseconds from an arbitrary start, never going back,
+// cheap enough to ask at every file operation (a few milliseconds coarse).
+std::uint64_t PacingMilliseconds();
+
 // Drops the keys typed ahead and not yet read.
 void DiscardTypedKeys();
 

@@ -6,9 +6,11 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 
 #include "platform/posix/interrupted_calls.h"
@@ -17,6 +19,7 @@
 #if defined(__linux__)
 #include <linux/magic.h>
 #include <sys/inotify.h>
+#include <sys/prctl.h>
 #include <sys/vfs.h>
 #endif
 
@@ -29,9 +32,7 @@ enum class State { Unopened, Open, Unavailable };
 State state = State::Unopened;
 int notices = -1;
 int mounts = -1;
-unsigned lookups = 0;
 bool disabledForTesting = false;
-bool atOnceForTesting = false;
 
 void CloseBoth() {
     if (notices >= 0) posix::SystemClose(notices);
@@ -49,6 +50,41 @@ constexpr std::uint32_t FolderEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | I
                                        IN_EXCL_UNLINK;
 constexpr std::uint32_t GoneEvents = IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT;
 
+// Every descriptor but keep closed.
+void CloseAllBut(int keep) {
+    if ((keep == 0 || close_range(0, static_cast<unsigned>(keep) - 1, 0) == 0) &&
+        close_range(static_cast<unsigned>(keep) + 1, ~0u, 0) == 0) {
+        return;
+    }
+    const long open = sysconf(_SC_OPEN_MAX);
+    for (int fd = 0; fd < (open > 0 ? open : 1024); ++fd) {
+        if (fd != keep) close(fd);
+    }
+}
+
+// When the last descriptor of the notices closes, the kernel retires their watches and waits
+// some 1 to 20 ms doing it. A helper process holds a copy of that descriptor and nothing
+// else, in /, in a session of its own, with every signal as a new process has it, and is
+// ended by the kernel when the run ends: the release, and its wait, are then the helper's,
+// not the run's. A fork refused leaves the wait at the run's end, as without the helper.
+void HandReleaseToHelper() {
+    const pid_t run = getpid();
+    if (fork() != 0) return;
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != run) _exit(0);  // the run ended before the request was made
+    CloseAllBut(notices);
+    // A session of its own: the terminal's Ctrl-C and hang-up are for the run, not for it.
+    setsid();
+    if (chdir("/") != 0) {
+        // Only so that no folder is kept busy; the helper holds no file of the run either way.
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    for (int number = 1; number < NSIG; ++number) std::signal(number, SIG_DFL);
+    for (;;) pause();
+}
+
 void Open() {
     state = State::Unavailable;
     if (disabledForTesting) return;
@@ -62,20 +98,16 @@ void Open() {
         return;
     }
     state = State::Open;
+    HandReleaseToHelper();
 }
 
 #endif
 
 }  // namespace
 
-void CountLookup() {
-    if (lookups < ~0u) ++lookups;
-}
-
 bool NoticesAvailable() {
 #if defined(__linux__)
-    if (state == State::Unopened && (atOnceForTesting || lookups >= posix::LookupsBeforeNotices()))
-        Open();
+    if (state == State::Unopened) Open();
 #endif
     return state == State::Open;
 }
@@ -86,6 +118,11 @@ int WatchFolder(const char* path, bool children) {
     if (!NoticesAvailable()) return -1;
     const std::uint32_t mask = FolderEvents | IN_MASK_CREATE | (children ? IN_ATTRIB : 0u);
     return posix::SystemNoticeWatch(notices, path, mask);
+}
+
+int WatchAncestor(const char* path) {
+    if (!NoticesAvailable()) return -1;
+    return posix::SystemNoticeWatch(notices, path, FolderEvents | IN_ATTRIB | IN_MASK_ADD);
 }
 
 bool WatchHoldsFolder(int fd, int watch, bool entryAttributes) {
@@ -126,7 +163,13 @@ bool ReportsChanges(int fd) {
     }
 }
 
-bool TakeNotices(void (*changed)(int watch, bool gone)) {
+Notice::Kind KindOf(std::uint32_t mask) {
+    if ((mask & (IN_CREATE | IN_MOVED_TO)) != 0) return Notice::Kind::Added;
+    if ((mask & (IN_DELETE | IN_MOVED_FROM)) != 0) return Notice::Kind::Removed;
+    return Notice::Kind::Changed;
+}
+
+bool TakeNotices(void (*changed)(const Notice& notice)) {
     if (state != State::Open) return true;
     pollfd asked[2] = {{notices, POLLIN, 0}, {mounts, POLLPRI, 0}};
     const int ready = posix::RestartInterrupted([&] { return poll(asked, 2, 0); });
@@ -142,8 +185,20 @@ bool TakeNotices(void (*changed)(int watch, bool gone)) {
             const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
             if ((event->mask & IN_Q_OVERFLOW) != 0) {
                 keep = false;
-            } else {
-                changed(event->wd, (event->mask & GoneEvents) != 0 && event->len == 0);
+            } else if (event->len != 0) {
+                // The name is padded with NULs to the event's length.
+                Notice notice;
+                notice.watch = event->wd;
+                notice.kind = KindOf(event->mask);
+                notice.name = std::string_view(event->name);
+                notice.isFolder = (event->mask & IN_ISDIR) != 0;
+                changed(notice);
+            } else if ((event->mask & GoneEvents) != 0) {
+                // A folder's own events come without a name; of them only those that end it
+                // matter (its own attributes change nothing kept).
+                Notice notice;
+                notice.watch = event->wd;
+                changed(notice);
             }
             at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
         }
@@ -157,6 +212,10 @@ int WatchFolder(const char*, bool) {
     return -1;
 }
 
+int WatchAncestor(const char*) {
+    return -1;
+}
+
 bool WatchHoldsFolder(int, int, bool) {
     return false;
 }
@@ -167,7 +226,7 @@ bool ReportsChanges(int) {
     return false;
 }
 
-bool TakeNotices(void (*)(int, bool)) {
+bool TakeNotices(void (*)(const Notice&)) {
     return true;
 }
 
@@ -181,7 +240,6 @@ void StopNotices() {
 void UseNoticesForTesting(bool use) {
     CloseBoth();
     disabledForTesting = !use;
-    atOnceForTesting = use;
     state = State::Unopened;
 }
 

@@ -4,13 +4,24 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace platform {
 
-// A lookup begins: notices are asked for only once a run has made enough of them.
-void CountLookup();
+// What one notice says of a watched folder.
+struct Notice {
+    int watch = -1;
+    enum class Kind {
+        Gone,     // the folder itself was removed or renamed, or its watch ended
+        Added,    // the entry name was made, or renamed or moved there
+        Removed,  // the entry name was removed, or renamed or moved away
+        Changed,  // the entry name changed its attributes
+    } kind = Kind::Gone;
+    std::string_view name;  // the entry's name; empty with Gone
+    bool isFolder = false;  // the entry is a folder
+};
 
-// Whether notices can be had now; opens them at first use once enough lookups were made.
+// Whether notices can be had now; opens them at first use.
 bool NoticesAvailable();
 
 // A watch on the folder at path (its last component never followed), each change to its
@@ -18,6 +29,11 @@ bool NoticesAvailable();
 // entries' attributes. Returns the watch, or -1: no watch (a link, a limit, another watch
 // already on the same folder). The path may begin at a handle: "/proc/self/fd/N/name".
 int WatchFolder(const char* path, bool children);
+
+// A watch on a folder above a drive's folder, by its whole path, following no link in its last
+// component: each change to its entries (attributes included) and its own removal or rename.
+// An existing watch on the same folder is shared and its number returned. -1: none.
+int WatchAncestor(const char* path);
 
 // Whether watch is the one on the folder open as fd (the path it was added by may have come
 // to name another folder since); with entryAttributes, the watch then also reports changes of
@@ -30,17 +46,16 @@ void RemoveWatch(int watch);
 // a network or user-space one).
 bool ReportsChanges(int fd);
 
-// What has arrived since the last call, without waiting: changed(watch, gone) for each folder
-// that changed (gone: removed or renamed itself, or its watch ended). Returns false when every
-// kept folder must be taken as changed: a mount was made or removed, or notices were lost.
-bool TakeNotices(void (*changed)(int watch, bool gone));
+// What has arrived since the last call, without waiting: changed(notice) for each notice, in
+// order. Returns false when every kept folder must be taken as changed: a mount was made or
+// removed, or notices were lost.
+bool TakeNotices(void (*changed)(const Notice& notice));
 
 // Closes the notices' descriptors for the rest of the run, so that the program's own files
 // can have them.
 void StopNotices();
 
-// For tests: runs as on a host without notices (false) or as found, from the first lookup on
-// (true).
+// For tests: runs as on a host without notices (false) or as found (true).
 void UseNoticesForTesting(bool use);
 
 }  // namespace platform

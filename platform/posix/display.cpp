@@ -1,5 +1,7 @@
 // The display on POSIX: the controlling terminal driven with ECMA-48 sequences, or an
 // in-memory screen nobody sees when there is no terminal (or TERM is unset or "dumb").
+#include <time.h>
+
 #include <cstring>
 #include <string_view>
 
@@ -196,6 +198,18 @@ void DisplayBell() {
 void FlushDisplay() {
     if (!display.Terminal) return;
     if (display.Used > 0) SendBuffer();
+}
+
+std::uint64_t PacingMilliseconds() {
+    timespec now{};
+#if defined(CLOCK_MONOTONIC_COARSE)
+    // The kernel's tick, read without asking the clock hardware.
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+#else
+    clock_gettime(CLOCK_MONOTONIC, &now);
+#endif
+    return static_cast<std::uint64_t>(now.tv_sec) * 1000u +
+           static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
 }
 
 void DiscardTypedKeys() {

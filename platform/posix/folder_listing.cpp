@@ -1,7 +1,8 @@
 // Folder listings on POSIX: a small cache of sorted folder entries for lookups without regard
 // to case. Storage is reused from one listing to the next, so memory stays flat over a run; a
-// listing costs its names' bytes and five bytes each. When memory for one cannot be had, the
-// folder is searched as it is read, and nothing is kept.
+// listing costs its names' bytes and six bytes each, and a little room for names that notices
+// add. When memory for one cannot be had, the folder is searched as it is read, and nothing
+// is kept.
 #include "platform/posix/folder_listing.h"
 
 #include <dirent.h>
@@ -31,6 +32,15 @@ constexpr std::size_t CacheSlots = 8;
 // A file system whose times carry no fraction of a second may round them to 2 s (FAT).
 constexpr time_t CoarseTimesSeconds = 2;
 
+// The kind byte of a name a notice removed: kept in place, so that the same name made again
+// (a lock file) costs no room.
+constexpr unsigned char RemovedKind = 0xFF;
+
+// Room for names that notices add, beyond what the folder held when read: a 64th more, and a
+// few names of any length.
+constexpr std::size_t SpareEntries = 16;
+constexpr std::size_t SpareBytes = std::size_t{16} * 257;
+
 struct Listing {
     bool used = false;
     bool settled = false;  // the folder's times lie before the read began
@@ -57,6 +67,7 @@ ListingCache cache;
 // in another case must still work: a missing handle would pass for a missing file, and a
 // database would be passed over without a word where its open stops the run with 4.
 int reserve = -1;
+bool reserveGivenAway = false;
 
 int OpenFolder(int at, const char* path) {
     return posix::RestartInterrupted(
@@ -124,6 +135,7 @@ class FolderReading {
         if (fd < 0 && (errno == EMFILE || errno == ENFILE) && reserve >= 0) {
             posix::SystemClose(reserve);
             reserve = -1;
+            tookReserve_ = true;
             fd = OpenFolder(at, path);
         }
         if (fd < 0) {
@@ -138,7 +150,7 @@ class FolderReading {
     }
     ~FolderReading() {
         if (folder_ != nullptr) closedir(folder_);
-        KeepListingReserve();
+        if (tookReserve_) KeepListingReserve();
     }
     FolderReading(const FolderReading&) = delete;
     FolderReading& operator=(const FolderReading&) = delete;
@@ -150,6 +162,7 @@ class FolderReading {
   private:
     DIR* folder_ = nullptr;
     int error_ = 0;
+    bool tookReserve_ = false;
 };
 
 // Every entry but "." and "..", handed to visit; 0 or the errno of the read.
@@ -184,8 +197,8 @@ int ReadListing(Listing& listing, int at, const char* path, const struct stat& s
     });
     if (error != 0) return error;
     rewinddir(folder);
-    listing.entries.reserve(count);
-    listing.names.reserve(bytes);
+    listing.entries.reserve(count + count / 64 + SpareEntries);
+    listing.names.reserve(bytes + bytes / 64 + SpareBytes);
     error = ReadEntries(folder, [&listing](std::string_view name, unsigned char kind) {
         listing.entries.push_back(static_cast<std::uint32_t>(listing.names.size()));
         listing.names += static_cast<char>(kind);
@@ -257,18 +270,40 @@ void Release(Listing& listing) {
     std::vector<std::uint32_t>().swap(listing.entries);
 }
 
-void MatchIn(const Listing& listing, std::string_view name, ListingMatch& match,
+std::vector<std::uint32_t>::iterator FirstFolded(Listing& listing, std::string_view name) {
+    const std::string& names = listing.names;
+    return std::lower_bound(listing.entries.begin(), listing.entries.end(), name,
+                            [&names](std::uint32_t entry, std::string_view wanted) {
+                                return CompareFolded(NameAt(names, entry), wanted) < 0;
+                            });
+}
+
+// The entry spelled exactly so, removed or not; end() when there is none.
+std::vector<std::uint32_t>::iterator ExactEntry(Listing& listing, std::string_view name) {
+    for (auto it = FirstFolded(listing, name); it != listing.entries.end(); ++it) {
+        const std::string_view candidate = NameAt(listing.names, *it);
+        if (CompareFolded(candidate, name) != 0) break;
+        if (candidate == name) return it;
+    }
+    return listing.entries.end();
+}
+
+Listing* KeptListing(dev_t device, ino_t inode) {
+    for (Listing& slot : cache.slots) {
+        if (slot.used && slot.device == device && slot.inode == inode) return &slot;
+    }
+    return nullptr;
+}
+
+void MatchIn(Listing& listing, std::string_view name, ListingMatch& match,
              std::string_view& spelled, unsigned char& kind) {
     match = ListingMatch::None;
     kind = DT_UNKNOWN;
     const std::string& names = listing.names;
-    const auto first = std::lower_bound(listing.entries.begin(), listing.entries.end(), name,
-                                        [&names](std::uint32_t entry, std::string_view wanted) {
-                                            return CompareFolded(NameAt(names, entry), wanted) < 0;
-                                        });
-    for (auto it = first; it != listing.entries.end(); ++it) {
+    for (auto it = FirstFolded(listing, name); it != listing.entries.end(); ++it) {
         const std::string_view candidate = NameAt(names, *it);
         if (CompareFolded(candidate, name) != 0) break;
+        if (KindAt(names, *it) == RemovedKind) continue;
         if (candidate == name) {
             match = ListingMatch::Exact;
             spelled = candidate;
@@ -286,6 +321,10 @@ void MatchIn(const Listing& listing, std::string_view name, ListingMatch& match,
 }  // namespace
 
 void KeepListingReserve() {
+    if (reserveGivenAway) {
+        reserveGivenAway = false;
+        return;
+    }
     if (reserve < 0) reserve = OpenFolder(AT_FDCWD, "/");
     // A host name has at most 255 bytes: a search without memory to spare needs no more.
     if (scanned.capacity() < 255) scanned.reserve(255);
@@ -337,6 +376,49 @@ void ForgetListing(dev_t device, ino_t inode) {
 
 void ForgetAllListings() {
     for (Listing& slot : cache.slots) slot.used = false;
+}
+
+void ListingAdded(dev_t device, ino_t inode, std::string_view name, unsigned char kind) {
+    Listing* listing = KeptListing(device, inode);
+    if (listing == nullptr) return;
+    std::string& names = listing->names;
+    const auto exact = ExactEntry(*listing, name);
+    if (exact != listing->entries.end()) {
+        names[*exact] = static_cast<char>(kind);
+        return;
+    }
+    // Taken in only where the room reserved at the read holds it: memory stays as it was.
+    if (name.size() > 255 || listing->entries.size() == listing->entries.capacity() ||
+        names.size() + 2 + name.size() > names.capacity()) {
+        listing->used = false;
+        return;
+    }
+    const auto offset = static_cast<std::uint32_t>(names.size());
+    names += static_cast<char>(kind);
+    names += static_cast<char>(static_cast<unsigned char>(name.size()));
+    names += name;
+    // After every entry that sorts before it: those of the same folded name and lesser bytes.
+    auto at = FirstFolded(*listing, name);
+    while (at != listing->entries.end() && CompareFolded(NameAt(names, *at), name) == 0 &&
+           NameAt(names, *at) < name) {
+        ++at;
+    }
+    listing->entries.insert(at, offset);
+}
+
+void ListingRemoved(dev_t device, ino_t inode, std::string_view name) {
+    Listing* listing = KeptListing(device, inode);
+    if (listing == nullptr) return;
+    const auto exact = ExactEntry(*listing, name);
+    if (exact != listing->entries.end()) listing->names[*exact] = static_cast<char>(RemovedKind);
+}
+
+bool GiveUpListingReserve() {
+    const bool held = reserve >= 0;
+    if (held) posix::SystemClose(reserve);
+    reserve = -1;
+    reserveGivenAway = true;
+    return held;
 }
 
 }  // namespace platform

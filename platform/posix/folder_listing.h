@@ -33,13 +33,23 @@ int FindCaselessEntry(int at, const char* path, const struct stat& folderStatus,
                       Freshness freshness, std::string_view name, ListingMatch& match,
                       std::string_view& spelled, unsigned char& kind);
 
-// Drops the kept listing of a folder, after a notice that it changed.
+// Drops the kept listing of a folder.
 void ForgetListing(dev_t device, ino_t inode);
 void ForgetAllListings();
+
+// A notice said the folder's entry name was made or removed: its kept listing, if any, takes
+// the change in (kind as for FindCaselessEntry), or is dropped where it has no room for it.
+void ListingAdded(dev_t device, ino_t inode, std::string_view name, unsigned char kind);
+void ListingRemoved(dev_t device, ino_t inode, std::string_view name);
 
 // Holds one descriptor back for folder reads, so lookups work when all others are taken.
 // Called before the program's files are opened; cheap once the reserve is held.
 void KeepListingReserve();
+
+// Gives the reserve to one of the program's own opens, which found no other descriptor free:
+// it is not taken back at the next call of KeepListingReserve (that open's retry), only after.
+// True when it was held.
+bool GiveUpListingReserve();
 
 // Whether a listing read from readBegan on serves while its folder keeps the times of
 // folderStatus: only when those times lie before the read began, since a change within the

@@ -126,6 +126,12 @@ DosError RefusedBecause(std::string_view reason) {
     return DosError::AccessDenied;
 }
 
+// Whether an open with O_PATH was refused as such, where an open without it may pass.
+bool NamingRefused(int error) {
+    return error == EPERM || error == EINVAL || error == EOPNOTSUPP || error == ENOSYS ||
+           error == EACCES;
+}
+
 // Whether /proc reopens a handle here; false once a reopen found no /proc (a chroot).
 bool procReopens = true;
 
@@ -184,39 +190,43 @@ int OpenPlainFile(int flags, bool followLink, bool writable, bool& refused) {
 #if defined(O_PATH)
     const int named = OpenRestarting(entry.folder, entry.name,
                                      O_PATH | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
-    if (named < 0) return -1;
-    struct stat status {};
-    const int statusError = StatusRestarting(named, status);
-    if (statusError != 0 || !S_ISREG(status.st_mode) || (writable && IsReadOnly(status))) {
-        posix::SystemClose(named);
-        refused = statusError == 0;
-        refusedMode = status.st_mode;
-        errno = statusError;
-        return -1;
-    }
-    if (!CheckedWithoutWriting(named, flags)) {
-        const int error = errno;
-        posix::SystemClose(named);
-        errno = error;
-        return -1;
-    }
-    if (procReopens) {
-        char reopen[32];
-        const int at = ProcFds();
-        std::snprintf(reopen, sizeof reopen, at == AT_FDCWD ? "/proc/self/fd/%d" : "%d", named);
-        const int fd = OpenRestarting(at, reopen, flags | O_NOCTTY | O_CLOEXEC);
-        const int error = errno;
-        posix::SystemClose(named);
-        // With no descriptor left for the reopen, the file is opened as where no handle can be
-        // reopened: one descriptor, and a FIFO swapped in at that moment is opened without
-        // waiting and refused.
-        if (fd >= 0 || (error != ENOENT && !OutOfHandles(error))) {
-            errno = error;
-            return fd;
+    // A handle that only names a file may be refused as such (some sandboxes): the open is
+    // then made as where no handle can be reopened.
+    if (named < 0 && !NamingRefused(errno)) return -1;
+    if (named >= 0) {
+        struct stat status {};
+        const int statusError = StatusRestarting(named, status);
+        if (statusError != 0 || !S_ISREG(status.st_mode) || (writable && IsReadOnly(status))) {
+            posix::SystemClose(named);
+            refused = statusError == 0;
+            refusedMode = status.st_mode;
+            errno = statusError;
+            return -1;
         }
-        if (error == ENOENT) procReopens = false;
-    } else {
-        posix::SystemClose(named);
+        if (!CheckedWithoutWriting(named, flags)) {
+            const int error = errno;
+            posix::SystemClose(named);
+            errno = error;
+            return -1;
+        }
+        if (procReopens) {
+            char reopen[32];
+            const int at = ProcFds();
+            std::snprintf(reopen, sizeof reopen, at == AT_FDCWD ? "/proc/self/fd/%d" : "%d", named);
+            const int fd = OpenRestarting(at, reopen, flags | O_NOCTTY | O_CLOEXEC);
+            const int error = errno;
+            posix::SystemClose(named);
+            // With no descriptor left for the reopen, the file is opened as where no handle can be
+            // reopened: one descriptor, and a FIFO swapped in at that moment is opened without
+            // waiting and refused.
+            if (fd >= 0 || (error != ENOENT && !OutOfHandles(error))) {
+                errno = error;
+                return fd;
+            }
+            if (error == ENOENT) procReopens = false;
+        } else {
+            posix::SystemClose(named);
+        }
     }
 #endif
     // No way to reopen a handle: the kind is asked of the entry and then of what was opened,
@@ -248,6 +258,119 @@ int OpenPlainFile(int flags, bool followLink, bool writable, bool& refused) {
         return -1;
     }
     return fd;
+}
+
+// Past this many links followed in one open, the host too would call it a loop.
+constexpr int LinkHops = 40;
+
+// The path being opened: the entry's name under its folder, or a link's target; its capacity
+// is kept from open to open.
+std::string followed;
+char linkTarget[4096];
+
+// Replaces followed, a link under at, with the path it leads to; false with errno.
+bool FollowLink(int& at, std::string& path) {
+    const ssize_t length = readlinkat(at, path.c_str(), linkTarget, sizeof linkTarget);
+    if (length < 0) return false;
+    if (static_cast<std::size_t>(length) == sizeof linkTarget) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    const std::string_view target(linkTarget, static_cast<std::size_t>(length));
+    if (target.empty()) {
+        errno = ENOENT;
+        return false;
+    }
+    if (target.front() == '/') {
+        at = AT_FDCWD;
+        path.assign(target);
+        return true;
+    }
+    // A relative target is taken from the folder that holds the link.
+    const std::size_t slash = path.rfind('/');
+    path.resize(slash == std::string::npos ? 0 : slash + 1);
+    path += target;
+    return true;
+}
+
+// As CheckedWithoutWriting, for a plain file at path under at, before it is opened: on an
+// overlay a check asks for the access and opens the file for reading.
+bool CheckedWithoutWritingAt(int at, const char* path, int& flags) {
+    if (!createNothing || (flags & O_ACCMODE) == O_RDONLY) return true;
+#if defined(O_PATH)
+    const int named = OpenRestarting(at, path, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (named < 0) return true;  // the open itself then tells what is wrong
+    const bool checked = CheckedWithoutWriting(named, flags);
+    const int error = errno;
+    posix::SystemClose(named);
+    errno = error;
+    return checked;
+#else
+    (void)at;
+    (void)path;
+    return true;
+#endif
+}
+
+// Opens the entry last resolved as a plain file for reading, only once it is seen to be one:
+// links are followed here, one at a time, and the kind of the very entry to be opened is taken
+// before the open (from the listing, or its status) and refused unless a plain file (writable,
+// when asked), so that no device is ever opened, a link to one included. The open follows no
+// link, never waits and takes no terminal, and the kind is checked again on the file opened,
+// so a FIFO swapped in that instant is closed unread. -1 with errno, or with refused set.
+int OpenForReading(int flags, bool writable, bool& refused) {
+    refused = false;
+    int at = entry.folder;
+    followed.assign(entry.name);
+    // The kind known of the entry itself: the listing's, or a plain file whose status the
+    // lookup took through any link (the open then finds out whether it is one).
+    unsigned char kind = entry.listedKind;
+    if (entry.statusKnown) kind = S_ISREG(entry.status.st_mode) ? DT_REG : DT_UNKNOWN;
+    for (int hop = 0;;) {
+        if (kind != DT_REG) {
+            struct stat status {};
+            if (posix::RestartInterrupted([&] {
+                    return posix::SystemFstatAt(at, followed.c_str(), &status, AT_SYMLINK_NOFOLLOW);
+                }) != 0) {
+                return -1;
+            }
+            if (S_ISLNK(status.st_mode)) {
+                if (++hop > LinkHops) {
+                    errno = ELOOP;
+                    return -1;
+                }
+                kind = DT_UNKNOWN;
+                if (FollowLink(at, followed)) continue;
+                // No longer a link (another took its place): its kind is asked again.
+                if (errno == EINVAL) continue;
+                return -1;
+            }
+            if (!S_ISREG(status.st_mode) || (writable && IsReadOnly(status))) {
+                refused = true;
+                refusedMode = status.st_mode;
+                return -1;
+            }
+        }
+        int opening = flags;
+        if (!CheckedWithoutWritingAt(at, followed.c_str(), opening)) return -1;
+        const int fd = OpenRestarting(at, followed.c_str(),
+                                      opening | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0 && errno == ELOOP && ++hop <= LinkHops) {
+            kind = DT_UNKNOWN;  // a link, or one put in its place: its kind is asked of it
+            continue;
+        }
+        if (fd < 0) return -1;
+        struct stat opened {};
+        const int error = StatusRestarting(fd, opened);
+        if (error != 0 || !S_ISREG(opened.st_mode) || (writable && IsReadOnly(opened))) {
+            posix::SystemClose(fd);
+            refused = error == 0;
+            refusedMode = opened.st_mode;
+            errno = error;
+            return -1;
+        }
+        return fd;
+    }
 }
 
 // A list written in place is held by its run from before anything is cut to the end of the
@@ -361,6 +484,14 @@ constexpr int FolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
 constexpr int FolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 #endif
 
+// A folder, on a handle that only names it where the host allows one (some sandboxes refuse
+// O_PATH), else opened for reading. -1 with errno.
+int OpenFolder(int at, const char* name) {
+    const int fd = OpenRestarting(at, name, FolderFlags);
+    if (fd >= 0 || !NamingRefused(errno)) return fd;
+    return OpenRestarting(at, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
 // The folder of the entry last resolved, on a handle of the output's own (the resolver may
 // give its handles up), and the entry's name in it. -1 with errno.
 int OpenOutputFolder(const char*& name) {
@@ -373,7 +504,7 @@ int OpenOutputFolder(const char*& name) {
     std::string scratch;
     const char* folderName = nullptr;
     const int at = EntryFolder(scratch, folderName);
-    return OpenRestarting(at, folderName, FolderFlags);
+    return OpenFolder(at, folderName);
 }
 
 // How the list the create gave is written, for a check's report.
@@ -597,23 +728,32 @@ DosError LookUpAttributes(std::string_view dosPath, std::uint8_t& attributes) {
 }
 
 bool NamesFile(std::string_view dosPath) {
-    if (Resolve(dosPath, LastLink::Follow, Learn::NameOnly) != DosError::None) {
-        return false;
-    }
+    const DosError error = Resolve(dosPath, LastLink::Follow, Learn::NameOnly);
+    // With no descriptor free even to look, the name may well be there: the open that follows
+    // finds none either and stops the run with 4, as on DOS, rather than the file being passed
+    // over as missing.
+    if (error == DosError::TooManyOpenFiles) return true;
+    if (error != DosError::None) return false;
     if (!entry.exists) return false;
     // A kept listing tells a plain file or folder from its entry; a link or an untold type is
     // asked of the host. No host file is a volume label.
-    if (!entry.statusKnown) {
-        if (entry.listedKind == DT_REG) return true;
-        if (entry.listedKind == DT_DIR) return false;
+    bool folder = false;
+    if (entry.statusKnown) {
+        folder = S_ISDIR(entry.status.st_mode);
+    } else if (entry.listedKind == DT_REG || entry.listedKind == DT_DIR) {
+        folder = entry.listedKind == DT_DIR;
+    } else {
         if (posix::RestartInterrupted([&] {
                 return posix::SystemFstatAt(entry.folder, entry.name, &entry.status, 0);
             }) != 0) {
             TellUnfollowedEntry(entry.folder, entry.name, errno);
             return false;
         }
+        folder = S_ISDIR(entry.status.st_mode);
     }
-    return !S_ISDIR(entry.status.st_mode);
+    if (folder) return false;
+    OfferEntryToOpen();
+    return true;
 }
 
 void BeginFileSearch() {
@@ -628,10 +768,16 @@ DosError OpenExisting(std::string_view dosPath, Access access, Handle& handle) {
     handle = -1;
     const bool writable = access == Access::ReadWrite;
     const HostCall call = writable ? HostCall::OpenReadWrite : HostCall::OpenRead;
+    // Straight after the search that found it, the open starts from the entry it resolved.
+    bool resolved = ResolvedAgain(dosPath);
     for (;;) {
-        // The open learns what the entry is, on the very file it opens.
-        const DosError error = Resolve(dosPath, LastLink::Follow, Learn::NameOnly);
-        if (error != DosError::None) return error;
+        if (!resolved) {
+            const DosError error = Resolve(dosPath, LastLink::Follow, Learn::NameOnly);
+            // A lookup that found no descriptor free gets the kept ones, as the open would.
+            if (error == DosError::TooManyOpenFiles && GiveUpHeldHandles()) continue;
+            if (error != DosError::None) return error;
+        }
+        resolved = false;
         if (!entry.exists) return DosErrorFromErrno(ENOENT, call, PathPart::Last);
         // A directory, device, FIFO or socket is refused before any open, so none is ever
         // woken or waited on.
@@ -642,12 +788,14 @@ DosError OpenExisting(std::string_view dosPath, Access access, Handle& handle) {
             return RefusedKind(entry.status.st_mode);
         }
         bool refused = false;
-        const int fd = OpenPlainFile(writable ? O_RDWR : O_RDONLY, true, writable, refused);
+        const int fd = OpenForReading(writable ? O_RDWR : O_RDONLY, writable, refused);
         if (refused) return RefusedKind(refusedMode);
         if (fd >= 0) {
             handle = fd;
             return DosError::None;
         }
+        // A link that leads nowhere, or round in a loop, is a missing file.
+        if (errno == ELOOP || errno == ENOTDIR) errno = ENOENT;
         // The kept folder handles go before the program's own open fails for want of one.
         if (OutOfHandles(errno) && GiveUpHeldHandles()) continue;
         return Refused(errno, call);
@@ -742,7 +890,7 @@ DosError CloseOutput(Handle handle, bool publish) {
     // The list takes its place in the folder at the path it was made in.
     int folder = -1;
     do {
-        folder = OpenRestarting(AT_FDCWD, listFolder.c_str(), FolderFlags);
+        folder = OpenFolder(AT_FDCWD, listFolder.c_str());
     } while (folder < 0 && OutOfHandles(errno) && GiveUpHeldHandles());
     const int published = folder < 0 ? -1 : posix::PublishReplacement(handle, folder);
     const int error = errno;

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "common/ascii_case.h"
 #include "platform/dos_path.h"
 #include "platform/host_services.h"
 #include "platform/posix/change_notices.h"
@@ -50,8 +51,20 @@ struct Node {
 };
 
 std::vector<Node> nodes;
+
+// A watch on a folder above a drive's folder, and the name in it that leads there: a notice
+// for that name, or of the folder's own end, is a change to the drive's folder.
+struct Ancestor {
+    int watch = -1;
+    int root = -1;
+    std::string name;
+};
+std::vector<Ancestor> ancestors;
+
 bool handlesScarce = false;
 int groupDepth = 0;
+unsigned lookups = 0;        // made so far in the run, a search counting as one
+bool entryReusable = false;  // the last lookup's entry is offered to the open that follows
 
 DosPath parsed;
 LookupFailure failure;
@@ -61,6 +74,50 @@ std::string scratch;
 char procPath[48 + 256];
 
 // ---- Kept folders --------------------------------------------------------------------------
+
+bool WatchInUse(int watch) {
+    for (const Ancestor& ancestor : ancestors) {
+        if (ancestor.watch == watch) return true;
+    }
+    for (const Node& node : nodes) {
+        if (node.used && node.watch == watch) return true;
+    }
+    return false;
+}
+
+// The watches above a drive's folder go with it; one shared with another drive stays.
+void ForgetAncestors(int root) {
+    for (std::size_t at = ancestors.size(); at-- > 0;) {
+        if (ancestors[at].root != root) continue;
+        const int watch = ancestors[at].watch;
+        ancestors.erase(ancestors.begin() + static_cast<std::ptrdiff_t>(at));
+        if (!WatchInUse(watch)) RemoveWatch(watch);
+    }
+}
+
+// Watches every folder above the drive's folder, from the root down, each before the next is
+// looked up by its path: a rename, removal or replacement of any of them from then on is
+// told. False, with none kept, when one cannot be had.
+bool WatchAncestors(std::size_t index) {
+    const std::string& path = nodes[index].hostPath;
+    const int root = static_cast<int>(index);
+    for (std::size_t slash = 0; slash != std::string::npos && slash + 1 < path.size();) {
+        const std::size_t next = path.find('/', slash + 1);
+        scratch.assign(path, 0, slash == 0 ? 1 : slash);
+        Ancestor ancestor;
+        ancestor.root = root;
+        ancestor.watch = WatchAncestor(scratch.c_str());
+        if (ancestor.watch < 0) {
+            ForgetAncestors(root);
+            return false;
+        }
+        ancestor.name.assign(path, slash + 1,
+                             next == std::string::npos ? std::string::npos : next - slash - 1);
+        ancestors.push_back(std::move(ancestor));
+        slash = next;
+    }
+    return true;
+}
 
 void Drop(std::size_t index) {
     for (std::size_t child = 0; child < nodes.size(); ++child) {
@@ -72,25 +129,34 @@ void Drop(std::size_t index) {
     if (node.fd >= 0) posix::SystemClose(node.fd);
     // The folder's listing stays: it serves again only while the folder's times are those it
     // was read with, or once a new watch has been set (which forgets it first).
-    RemoveWatch(node.watch);
+    const int watch = node.watch;
     node.used = false;
     node.fd = -1;
     node.watch = -1;
-}
-
-void DropChildren(std::size_t index) {
-    for (std::size_t child = 0; child < nodes.size(); ++child) {
-        if (nodes[child].used && nodes[child].parent == static_cast<int>(index)) {
-            Drop(child);
-        }
-    }
+    if (!WatchInUse(watch)) RemoveWatch(watch);
+    if (node.parent < 0) ForgetAncestors(static_cast<int>(index));
 }
 
 void DropAll() {
+    entryReusable = false;
     for (std::size_t index = 0; index < nodes.size(); ++index) {
         if (nodes[index].used && nodes[index].parent < 0) Drop(index);
     }
     ForgetAllListings();
+}
+
+std::string_view OnDiskName(const Node& node) {
+    return std::string_view(node.hostPath).substr(node.hostPath.rfind('/') + 1);
+}
+
+// A folder kept below the one that changed, under the name that changed, is looked up again.
+void DropChildNamed(std::size_t index, std::string_view name) {
+    for (std::size_t child = 0; child < nodes.size(); ++child) {
+        if (nodes[child].used && nodes[child].parent == static_cast<int>(index) &&
+            OnDiskName(nodes[child]) == name) {
+            Drop(child);
+        }
+    }
 }
 
 void DropUnwatched() {
@@ -99,18 +165,41 @@ void DropUnwatched() {
     }
 }
 
-void Changed(int watch, bool gone) {
+// A notice costs the one name it tells of: the kept listing takes the change in, and only a
+// kept folder under that name is looked up again.
+void Changed(const Notice& notice) {
+    // Dropping a drive's folder takes its ancestors out of the list: look again each time.
+    for (bool dropped = true; dropped;) {
+        dropped = false;
+        for (const Ancestor& ancestor : ancestors) {
+            if (ancestor.watch == notice.watch &&
+                (notice.kind == Notice::Kind::Gone || notice.name == ancestor.name)) {
+                Drop(static_cast<std::size_t>(ancestor.root));
+                dropped = true;
+                break;
+            }
+        }
+    }
     for (std::size_t index = 0; index < nodes.size(); ++index) {
         Node& node = nodes[index];
-        if (!node.used || node.watch != watch) continue;
-        if (gone) {
-            // A folder renamed keeps its watch, which goes with the folder's node.
-            Drop(index);
-        } else {
-            // An entry was made, removed or renamed, or changed its attributes: the listing
-            // and the folders below, one of which may be that entry, are looked up again.
-            ForgetListing(node.device, node.inode);
-            DropChildren(index);
+        if (!node.used || node.watch != notice.watch) continue;
+        switch (notice.kind) {
+            case Notice::Kind::Gone:
+                // A folder renamed keeps its watch, which goes with the folder's node.
+                Drop(index);
+                break;
+            case Notice::Kind::Added:
+                ListingAdded(node.device, node.inode, notice.name,
+                             notice.isFolder ? DT_DIR : DT_UNKNOWN);
+                DropChildNamed(index, notice.name);
+                break;
+            case Notice::Kind::Removed:
+                ListingRemoved(node.device, node.inode, notice.name);
+                DropChildNamed(index, notice.name);
+                break;
+            case Notice::Kind::Changed:
+                DropChildNamed(index, notice.name);
+                break;
         }
         return;
     }
@@ -119,7 +208,8 @@ void Changed(int watch, bool gone) {
 void StartLookup() {
     if (nodes.capacity() < NodeLimit + 1) nodes.reserve(NodeLimit + 1);
     if (groupDepth > 0) return;
-    CountLookup();
+    if (lookups < ~0u) ++lookups;
+    posix::LookupBegins(lookups);
     if (!TakeNotices(Changed)) DropAll();
     DropUnwatched();
 }
@@ -190,15 +280,6 @@ int OpenFolderHandle(int at, const char* path) {
         [&] { return posix::SystemOpenAt(at, path, FolderHandleFlags, 0); });
 }
 
-// Whether a handle could not be had for a reason that a path still gets past.
-bool HandleScarce(int error) {
-#if defined(O_PATH)
-    return error == EMFILE || error == ENFILE || error == ENOMEM;
-#else
-    return error == EMFILE || error == ENFILE || error == ENOMEM || error == EACCES;
-#endif
-}
-
 Freshness FreshnessOf(const Node& node) {
     return node.watch >= 0 ? Freshness::Notices : Freshness::Times;
 }
@@ -246,6 +327,14 @@ int Spelling(const Node& folder, std::string_view given, std::string_view& spell
     return error;
 }
 
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (UpperCaseByte(a[i]) != UpperCaseByte(b[i])) return false;
+    }
+    return true;
+}
+
 // The entry at hostPath is a symbolic link that could not be followed.
 void NoteUnfollowedLink(const std::string& hostPath, int error) {
     failure.danglingLink = hostPath;
@@ -262,7 +351,9 @@ void Watch(std::size_t index) {
     Node& node = nodes[index];
     node.watch = -1;
     if (node.parent < 0) {
-        node.watch = WatchFolder(node.hostPath.c_str(), false);
+        // Without a watch on every folder above it, the drive's folder is looked up by its
+        // path at each lookup.
+        if (WatchAncestors(index)) node.watch = WatchFolder(node.hostPath.c_str(), false);
     } else {
         Node& parent = nodes[static_cast<std::size_t>(node.parent)];
         if (parent.watch < 0 || parent.fd < 0) return;
@@ -272,8 +363,7 @@ void Watch(std::size_t index) {
             if (!WatchHoldsFolder(parent.fd, parent.watch, true)) return;
             parent.entryAttributes = true;
         }
-        const std::string_view name =
-            std::string_view(node.hostPath).substr(node.hostPath.rfind('/') + 1);
+        const std::string_view name = OnDiskName(node);
         std::snprintf(procPath, sizeof procPath, "/proc/self/fd/%d/%.*s", parent.fd,
                       static_cast<int>(name.size()), name.data());
         node.watch = WatchFolder(procPath, false);
@@ -286,8 +376,10 @@ int Settle(std::size_t index, int at, const char* path) {
     Node& node = nodes[index];
     if (!handlesScarce) {
         Watch(index);
+        // A handle refused for any reason (O_PATH not allowed, as under some sandboxes, or
+        // no descriptor free) leaves the folder to be reached by its path, whose status tells
+        // whether it is there at all.
         node.fd = OpenFolderHandle(at, path);
-        if (node.fd < 0 && !HandleScarce(errno)) return errno;
     }
     struct stat status {};
     int error = 0;
@@ -351,8 +443,7 @@ int KeptChild(int parentIndex, std::string_view given, std::string_view spelled)
         const Node& node = nodes[at];
         if (!node.used || node.parent != parentIndex) continue;
         if (node.given == given || node.alias == given) return static_cast<int>(at);
-        if (!spelled.empty() &&
-            std::string_view(node.hostPath).substr(node.hostPath.rfind('/') + 1) == spelled) {
+        if (!spelled.empty() && OnDiskName(node) == spelled) {
             // The same folder under another spelling: one watch, one handle for both.
             nodes[at].alias.assign(given);
             return static_cast<int>(at);
@@ -455,6 +546,7 @@ DosError ResolveDosPath(std::string_view dosPath, LastLink lastLink, ResolvedEnt
                         Learn learn) {
     entry = ResolvedEntry{};
     entryNode = -1;
+    entryReusable = false;
     failure.failed = false;
     failure.unlistedFolder.clear();
     failure.listingError = 0;
@@ -535,6 +627,17 @@ DosError ResolveDosPath(std::string_view dosPath, LastLink lastLink, ResolvedEnt
     return DosError::None;
 }
 
+void OfferEntryToOpen() {
+    entryReusable = true;
+}
+
+bool ResolvedAgain(std::string_view dosPath) {
+    const bool again =
+        entryReusable && SameIgnoringCase(dosPath.substr(0, dosPath.find('\0')), failure.dosPath);
+    entryReusable = false;
+    return again;
+}
+
 const LookupFailure& LastLookupFailure() {
     return failure;
 }
@@ -574,6 +677,7 @@ bool GiveUpKeptHandles() {
     for (const Node& node : nodes) any = any || (node.used && node.fd >= 0);
     DropAll();
     StopNotices();
+    any = GiveUpListingReserve() || any;
     handlesScarce = true;
     return any;
 }

@@ -64,6 +64,13 @@ struct LookupFailure {
 DosError ResolveDosPath(std::string_view dosPath, LastLink lastLink, ResolvedEntry& entry,
                         Learn learn = Learn::Status);
 
+// The last lookup was an existence test that found its entry: an open of the same path (in
+// any case) that comes next, with no lookup between, may start from it.
+void OfferEntryToOpen();
+
+// Whether the entry offered serves this open, once.
+bool ResolvedAgain(std::string_view dosPath);
+
 const LookupFailure& LastLookupFailure();
 
 // Records that the open or create of the entry last resolved was refused: by the host with

@@ -57,9 +57,7 @@ dirent* SystemReadDir(DIR* folder) {
     return readdir(folder);
 }
 
-unsigned LookupsBeforeNotices() {
-    return 512;
-}
+void LookupBegins(unsigned) {}
 
 #if defined(__linux__)
 int SystemNoticesOpen(int flags) {

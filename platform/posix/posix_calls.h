@@ -28,9 +28,7 @@ dirent* SystemReadDir(DIR* folder);
 int SystemNoticesOpen(int flags);
 int SystemNoticeWatch(int notices, const char* path, std::uint32_t mask);
 
-// How many lookups a run makes before it asks for change notices. Their end costs the run a
-// wait of some 10 to 20 ms while the kernel retires the watches, which only a run of many
-// lookups wins back; a test build asks at once, so its faults reach them.
-unsigned LookupsBeforeNotices();
+// A lookup begins, the count-th of the run; a test build may pause there.
+void LookupBegins(unsigned count);
 
 }  // namespace posix

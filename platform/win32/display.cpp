@@ -136,6 +136,10 @@ void DisplayBell() {
 // Every call above writes to the console at once: nothing is held.
 void FlushDisplay() {}
 
+std::uint64_t PacingMilliseconds() {
+    return GetTickCount64();
+}
+
 void DiscardTypedKeys() {
     if (display.Console && display.Input != INVALID_HANDLE_VALUE) {
         FlushConsoleInputBuffer(display.Input);

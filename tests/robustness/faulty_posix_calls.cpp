@@ -4,13 +4,14 @@
 //   ZORBU_FAULT=service:suffix:when:error
 //
 // service: open, read, write, close or fstat on a file; the lookup's own calls: openat (a
-// folder handle or a folder opened for reading), fstatat, readdir (the entries of a folder),
-// inotify_init and inotify_add_watch. suffix: the end of the host path of the file or folder
-// that fails (a handle's path as the host tells it; any path for inotify_init). when: for
-// read and write the byte offset of the bad spot: the call that reaches it transfers the
-// bytes before it (a short count, as a kernel does when an error follows data) and the call
-// that starts there fails; for the others, the count of that call on that file, from 1, and
-// with a '+' after it every later one too. error: an errno name (EIO, EROFS, ...) or number.
+// folder opened for reading), openpath (a handle that only names a file or folder: O_PATH),
+// fstatat,
+// readdir (the entries of a folder), inotify_init and inotify_add_watch. suffix: the end of the
+// host path of the file or folder that fails (a handle's path as the host tells it; any path for
+// inotify_init). when: for read and write the byte offset of the bad spot: the call that reaches it
+// transfers the bytes before it (a short count, as a kernel does when an error follows data) and
+// the call that starts there fails; for the others, the count of that call on that file, from 1,
+// and with a '+' after it every later one too. error: an errno name (EIO, EROFS, ...) or number.
 // Without '+' the fault strikes once: a call that the program restarts (EINTR) then succeeds.
 // A close that fails still releases the descriptor, as close(2) does. ",without-notices" after
 // the fault runs as on a host without change notices, where the walk asks each name's status.
@@ -23,8 +24,15 @@
 // its open returns once a test opens the FIFO for writing, and the run goes on when the test
 // writes a byte or closes it. A test acts on the run at that moment (a signal, a second run
 // beside it) without timing anything.
+//
+// Beside the fault, for tests of what happens while a run goes on:
+//   ZORBU_PAUSE_AT_LOOKUP=N,M,... the run stops itself (SIGSTOP) as its Nth (Mth, ...) lookup
+//                                 begins, before it takes any notice
+//   ZORBU_COUNT_READS=suffix:file each time a folder whose path ends so is opened to be read
+//                                 (for a listing or a scan), file is rewritten with the count
 #include <fcntl.h>
 #include <limits.h>
+#include <signal.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -47,6 +55,7 @@ enum class Service {
     Close,
     Fstat,
     OpenAt,
+    OpenPath,
     FstatAt,
     ReadDir,
     NoticesOpen,
@@ -98,6 +107,9 @@ constexpr ErrorName ErrorNames[] = {
     {"ESTALE", ESTALE},
     {"ETXTBSY", ETXTBSY},
     {"EOVERFLOW", EOVERFLOW},
+    {"EINVAL", EINVAL},
+    {"EOPNOTSUPP", EOPNOTSUPP},
+    {"ENOSYS", ENOSYS},
 #ifdef ENOMEDIUM
     {"ENOMEDIUM", ENOMEDIUM},
 #endif
@@ -124,6 +136,7 @@ Service ParseService(std::string_view text) {
     if (text == "close") return Service::Close;
     if (text == "fstat") return Service::Fstat;
     if (text == "openat") return Service::OpenAt;
+    if (text == "openpath") return Service::OpenPath;
     if (text == "fstatat") return Service::FstatAt;
     if (text == "readdir") return Service::ReadDir;
     if (text == "inotify_init") return Service::NoticesOpen;
@@ -235,6 +248,31 @@ std::size_t BytesBeforeBadSpot(Service service, int fd, std::size_t count, bool&
     return 0;
 }
 
+// Folders opened to be read whose path ends with the suffix ZORBU_COUNT_READS names, counted
+// into its file, rewritten whole each time (the run may end without running exit handlers).
+void CountFolderRead(int fd) {
+    static const std::string setting = [] {
+        const char* value = std::getenv("ZORBU_COUNT_READS");
+        return std::string(value == nullptr ? "" : value);
+    }();
+    static long reads = 0;
+    const std::size_t colon = setting.find(':');
+    if (colon == std::string::npos) return;
+    const std::string path = PathOf(fd);
+    const std::string_view suffix = std::string_view(setting).substr(0, colon);
+    if (path.size() < suffix.size() ||
+        path.compare(path.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return;
+    const std::string count = std::to_string(++reads) + "\n";
+    const int out =
+        open(setting.c_str() + colon + 1, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (out < 0) return;
+    if (write(out, count.data(), count.size()) < 0) {
+        // A test reads the count; a failed write shows there as a missing one.
+    }
+    close(out);
+}
+
 }  // namespace
 
 namespace posix {
@@ -334,10 +372,17 @@ int SystemOpenAt(int at, const char* path, int flags, mode_t mode) {
         }
     }
     const bool chosen = Loaded().service != Service::None && IsChosenPath(FullPath(at, path));
-    // A folder's handle is the lookup's; a file's, even one that only names it, the file's.
-    const Service service = (flags & O_DIRECTORY) != 0 ? Service::OpenAt : Service::Open;
+    // A handle that only names a file or folder is its own service; a folder's read is the
+    // lookup's; any other open, the file's.
+    Service service = Service::Open;
+    if ((flags & O_PATH) != 0) {
+        service = Service::OpenPath;
+    } else if ((flags & O_DIRECTORY) != 0) {
+        service = Service::OpenAt;
+    }
     if (Strikes(service, chosen)) return -1;
     const int fd = openat(at, path, flags, mode);
+    if (fd >= 0 && (flags & (O_DIRECTORY | O_PATH)) == O_DIRECTORY) CountFolderRead(fd);
     if (fd >= 0 && fd < TrackedLimit) tracked[fd] = chosen;
     return fd;
 }
@@ -354,8 +399,12 @@ dirent* SystemReadDir(DIR* folder) {
     return readdir(folder);
 }
 
-unsigned LookupsBeforeNotices() {
-    return 0;
+void LookupBegins(unsigned count) {
+    static const std::string pauses = [] {
+        const char* value = std::getenv("ZORBU_PAUSE_AT_LOOKUP");
+        return "," + std::string(value == nullptr ? "" : value) + ",";
+    }();
+    if (pauses.find("," + std::to_string(count) + ",") != std::string::npos) raise(SIGSTOP);
 }
 
 int SystemNoticesOpen(int flags) {

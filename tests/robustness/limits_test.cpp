@@ -1,6 +1,7 @@
 // Host limits on the real binary: a file-size limit gives short writes, so 101 with FREEDL.TXT
-// as it was before the run; an open-files limit gives 4 at the open that finds no handle; an
-// address-space limit gives 8 at the allocation that finds no memory.
+// as it was before the run; an open-files limit gives 4 only at an open of the program's own
+// that finds no handle, whatever the lookups keep; an address-space limit gives 8 at the
+// allocation that finds no memory.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -94,11 +95,13 @@ TEST(Limits, AnOpenFilesLimitGives4AtTheOpenThatFindsNoHandle) {
         std::optional<std::size_t> kept;  // FREEDL.TXT's size; none when the run leaves none
         const char* comment;
     };
+    // The descriptor held back for folder lookups, like every kept handle, is given up before
+    // one of the program's own opens would find none.
     const Row rows[] = {
-        {4, 4, std::nullopt, "SYSPATHS.CFG, beside the one held back for folder lookups"},
-        {5, 4, std::nullopt, "ZORBU.TXT, beside FREEDL.TXT"},
-        {6, 4, std::nullopt, "the database, beside FREEDL.TXT and ZORBU.CFG"},
-        {7, 0, 791, "the three files a run holds at once, and the list's folder"},
+        {4, 4, std::nullopt, "ZORBU.TXT, beside FREEDL.TXT"},
+        {5, 4, std::nullopt, "the database, beside FREEDL.TXT and ZORBU.CFG"},
+        {6, 0, 791, "the three files a run holds at once, and nothing else"},
+        {7, 0, 791, "one to spare"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::to_string(row.limit) + ": " + row.comment);
@@ -117,11 +120,19 @@ TEST(Limits, AnOpenFilesLimitGives4AtTheOpenThatFindsNoHandle) {
 // Out of descriptors, a database spelled on disk in another case is still looked up (its
 // folder is read with the descriptor held back), so its open stops the run with 4 instead of
 // the search passing it over as missing and the list ending short without a word.
+// With one descriptor more, the folder is read and the list made.
 TEST(Limits, OutOfDescriptorsALookupInAnotherCaseStopsWith4RatherThanSkipping) {
-    BoardTree board;
-    WriteExactHost(board, "games.dat");
-    const ProgramResult result = RunLimited(board, {}, 5);
-    ExpectEnd(result, 4);
+    const std::string full = ExtraNames() + "CHESS.ZIP\r\n";
+    for (const long limit : {5L, 6L, 7L}) {
+        SCOPED_TRACE(limit);
+        BoardTree board;
+        WriteExactHost(board, "games.dat");
+        const ProgramResult result = RunLimited(board, {}, limit);
+        ExpectEnd(result, limit == 5 ? 4 : 0);
+        if (limit > 5) {
+            EXPECT_TRUE(ReadHostFile(board.Path("BBS/TEXT/FREEDL.TXT")) == full);
+        }
+    }
 }
 
 namespace {
@@ -330,4 +341,28 @@ TEST(Limits, MemoryGoneForGoodInATerminalPutsItsSettingsBack) {
     }
     EXPECT_TRUE(whole);
     EXPECT_GT(stops, 0);
+}
+
+// Without /proc (a chroot, some sandboxes) there are no change notices and no handle can be
+// reopened through it: plain walks by path make the same list.
+TEST(Limits, WithoutProcTheRunMakesTheSameList) {
+    BoardTree board;
+    WriteExactHost(board, "games.dat");
+    const std::string full = ExtraNames() + "CHESS.ZIP\r\n";
+    ProgramRun run;
+    run.program = "/usr/bin/unshare";
+    run.arguments = {"--mount",    "--propagation",
+                     "private",    "sh",
+                     "-c",         "mount -t tmpfs none /proc && exec \"$0\"",
+                     ZorbuBinary()};
+    run.environment = board.Environment();
+    run.workingFolder = board.Path("BBS");
+    const ProgramResult result = RunProgram(run);
+    if (result.exitStatus != 0 && !HostFileExists(board.Path("BBS/TEXT/FREEDL.TXT"))) {
+        GTEST_SKIP() << "no mount namespace of our own here: " << result.standardError;
+    }
+    ExpectEnd(result, 0);
+    // Nothing to tell the operator (a sanitizer build warns of the missing /proc itself).
+    EXPECT_EQ(result.standardError.find("zorbu: "), std::string::npos) << result.standardError;
+    EXPECT_TRUE(ReadHostFile(board.Path("BBS/TEXT/FREEDL.TXT")) == full);
 }

@@ -1,11 +1,11 @@
 // Files swapped under a run: the file found is the file opened. A FIFO put in a database's
-// place between the existence test and the open is never opened, and a working folder too
-// deep for DOS to spell never lets a relative name land on a decoy at the drive's root.
+// place between the existence test and the open is never opened, nor is a device behind a
+// link, and a working folder too deep for DOS to spell never lets a relative name land on a
+// decoy at the drive's root.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -53,6 +53,51 @@ TEST(SwappedFiles, AFifoSwappedInForADatabaseIsNeverOpened) {
     EXPECT_EQ(result.exitStatus, 5) << "a FIFO was taken for the database";
     EXPECT_TRUE(IsStopLine(result.standardOutput, 5)) << result.standardOutput;
     EXPECT_LT(got, 0) << "the FIFO was opened";
+}
+
+// A database that is a link to a character device is refused with 5 and never opened (the
+// node is the tree's own, so an open of it is seen); one that is a link to a file is read.
+TEST(SwappedFiles, ALinkToADeviceIsRefusedUnopenedAndALinkToAFileReads) {
+    BoardTree board;
+    board.WriteStandardSysPaths();
+    board.WriteDatabase("bbs/data/real.dat", {"game.zip"});
+    const std::string device = board.Path("zero");
+    if (mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 5)) != 0) {
+        GTEST_SKIP() << "no device node can be made here (not root)";
+    }
+    ASSERT_EQ(symlink("real.dat", board.Path("bbs/data/games.dat").c_str()), 0);
+    ASSERT_EQ(symlink("../../zero", board.Path("bbs/data/zero.dat").c_str()), 0);
+    ASSERT_EQ(symlink("zero.dat", board.Path("bbs/data/twice.dat").c_str()), 0);
+    const int notices = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(notices, 0);
+    ASSERT_GE(inotify_add_watch(notices, device.c_str(), IN_OPEN), 0);
+
+    // The program as a run starts, the kind taken with the entry's status, and with change
+    // notices from the first lookup, the kind taken from the folder's listing.
+    for (const std::string& program : {ZorbuBinary(), std::string(ZORBU_FAULTY_BINARY)}) {
+        SCOPED_TRACE(program);
+        ProgramRun run;
+        run.program = program;
+        run.environment = board.Environment();
+        run.workingFolder = board.Path("bbs");
+        board.WriteFile("bbs/ZORBU.CFG", "GAMES\r\n");
+        ProgramResult result = RunProgram(run);
+        EXPECT_EQ(result.exitStatus, 0) << result.standardError;
+        EXPECT_EQ(ReadHostFile(board.Path("bbs/text/FREEDL.TXT")), "GAME.ZIP\r\n");
+        for (const char* name : {"ZERO", "TWICE"}) {
+            SCOPED_TRACE(name);
+            board.WriteFile("bbs/ZORBU.CFG", std::string(name) + "\r\n");
+            result = RunProgram(run);
+            EXPECT_EQ(result.exitStatus, 5);
+            EXPECT_TRUE(IsStopLine(result.standardOutput, 5)) << result.standardOutput;
+            EXPECT_NE(result.standardError.find("not a plain file"), std::string::npos)
+                << result.standardError;
+        }
+    }
+    alignas(inotify_event) char event[4096];
+    const ssize_t got = read(notices, event, sizeof event);
+    close(notices);
+    EXPECT_LT(got, 0) << "the device was opened";
 }
 
 TEST(SwappedFiles, ADeepWorkingFolderNeverReadsADecoyAtTheRoot) {

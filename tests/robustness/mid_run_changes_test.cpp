@@ -1,0 +1,234 @@
+// Changes another program makes while a run goes on, on the real binary: the run stops itself
+// at a chosen lookup (zorbu_faulty, ZORBU_PAUSE_AT_LOOKUP), the change is made, and the run
+// goes on. A folder above the drive's folder renamed and replaced, with change notices and
+// without; files made and removed in a folder whose listing is kept; and a lock file made and
+// removed without rest, which costs the folder no listing beyond the first.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/support/board_tree.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+using namespace testing_support;
+
+// Databases D000 to D599, a lookup each.
+constexpr int DatabaseCount = 600;
+
+std::string DatabaseName(int index) {
+    char name[8];
+    std::snprintf(name, sizeof name, "D%03d", index);
+    return name;
+}
+
+// The board lies at top/srv (drive C:), so that top, above the drive's folder, can be renamed;
+// the list is made on drive D:, outside it. Each database holds one record, its name given by
+// the tree it lies in (OLD or NEW) and its number.
+class MovingBoard : public BoardTree {
+  public:
+    MovingBoard() {
+        WriteSysPaths("C:\\BBS", "D:\\OUT", "C:\\BBS\\DATA", "top/srv/bbs/syspaths.cfg");
+        std::string names;
+        for (int i = 0; i < DatabaseCount; ++i) names += DatabaseName(i) + "\r\n";
+        WriteFile("top/srv/bbs/ZORBU.CFG", names + "LATE\r\nLATER\r\n");
+        MakeFolder("list/out");
+        WriteDatabases("top", "OLD");
+    }
+
+    void WriteDatabases(const std::string& top, const std::string& tag) const {
+        for (int i = 0; i < DatabaseCount; ++i) {
+            WriteDatabase(top + "/srv/bbs/data/" + Lower(DatabaseName(i)) + ".dat",
+                          {tag + std::to_string(i) + ".ZIP"});
+        }
+    }
+
+    std::map<std::string, std::string> Environment() const {
+        auto environment = BoardTree::Environment();
+        environment["DOSDRIVE_C"] = Path("top/srv");
+        environment["DOSDRIVE_D"] = Path("list");
+        return environment;
+    }
+
+    std::vector<std::string> ListLines() const {
+        std::vector<std::string> lines;
+        const std::string list = ReadHostFile(Path("list/out/FREEDL.TXT"));
+        for (std::size_t at = 0; at < list.size();) {
+            const std::size_t end = list.find("\r\n", at);
+            if (end == std::string::npos) break;
+            lines.push_back(list.substr(at, end - at));
+            at = end + 2;
+        }
+        return lines;
+    }
+
+    // Makes a change in the tree from a shell of its own, as a sysop would.
+    void Elsewhere(const std::string& command) const {
+        const std::string line = "cd '" + Root() + "' && " + command;
+        ASSERT_EQ(std::system(line.c_str()), 0) << command;
+    }
+
+  private:
+    static std::string Lower(std::string text) {
+        for (char& c : text) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+        return text;
+    }
+};
+
+ProgramRun FaultyRun(const MovingBoard& board, const std::map<std::string, std::string>& extra) {
+    ProgramRun run;
+    run.program = ZORBU_FAULTY_BINARY;
+    run.environment = board.Environment();
+    for (const auto& [name, value] : extra) run.environment[name] = value;
+    run.workingFolder = board.Path("top/srv/bbs");
+    return run;
+}
+
+// Waits until the run has stopped itself; false when it ended instead.
+bool WaitForPause(const StartedProgram& started) {
+    int status = 0;
+    while (waitpid(started.pid, &status, WUNTRACED) < 0) {
+        if (errno != EINTR) return false;
+    }
+    return WIFSTOPPED(status);
+}
+
+// Runs the board, making each change at the lookup it is keyed by.
+ProgramResult RunWithChanges(const MovingBoard& board, const std::map<unsigned, std::string>& at,
+                             std::map<std::string, std::string> extra) {
+    std::string pauses;
+    for (const auto& [lookup, command] : at) {
+        pauses += (pauses.empty() ? "" : ",") + std::to_string(lookup);
+    }
+    extra["ZORBU_PAUSE_AT_LOOKUP"] = pauses;
+    StartedProgram started = StartProgram(FaultyRun(board, extra));
+    for (const auto& [lookup, command] : at) {
+        if (!WaitForPause(started)) {
+            ADD_FAILURE() << "the run ended before lookup " << lookup;
+            break;
+        }
+        board.Elsewhere(command);
+        kill(started.pid, SIGCONT);
+    }
+    return FinishProgram(started);
+}
+
+// The list names databases in order: those read before the change from the old tree, every one
+// after it from the new, and some of each.
+void ExpectOldThenNew(const std::vector<std::string>& lines) {
+    ASSERT_GE(lines.size(), static_cast<std::size_t>(DatabaseCount));
+    std::size_t firstNew = lines.size();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].rfind("NEW", 0) == 0 && firstNew == lines.size()) firstNew = i;
+        if (firstNew < i) {
+            EXPECT_EQ(lines[i].rfind("NEW", 0), 0u) << "line " << i << ": " << lines[i];
+        }
+    }
+    EXPECT_GT(firstNew, 0u) << "nothing was read before the change";
+    EXPECT_LT(firstNew, lines.size()) << "the renamed tree was read to the end";
+}
+
+constexpr const char* ReplaceTop =
+    "mv top top.old && mkdir -p top/srv/bbs/data && cp top.old/srv/bbs/ZORBU.CFG top/srv/bbs/ && "
+    "cp top.old/srv/bbs/syspaths.cfg top/srv/bbs/";
+
+TEST(MidRunChanges, AFolderAboveTheDrivesFolderRenamedAndReplacedIsSeen) {
+    struct Row {
+        const char* fault;  // ZORBU_FAULT
+        unsigned lookup;
+        const char* comment;
+    };
+    const Row rows[] = {
+        {"", 40, "with change notices"},
+        {"", 400, "with change notices, late in the run"},
+        {"inotify_init::1+:ENOSYS", 40, "without notices: folder times and walks by path"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.comment);
+        MovingBoard board;
+        MovingBoard fresh;  // only its files are used: the new tree, written ahead
+        fresh.WriteDatabases("top", "NEW");
+        const std::string command = std::string(ReplaceTop) + " && cp -r '" +
+                                    fresh.Path("top/srv/bbs/data") + "/.' top/srv/bbs/data/";
+        const ProgramResult result =
+            RunWithChanges(board, {{row.lookup, command}}, {{"ZORBU_FAULT", row.fault}});
+        ASSERT_TRUE(result.exited) << "signal " << result.signal;
+        EXPECT_EQ(result.exitStatus, 0) << result.standardError;
+        ExpectOldThenNew(board.ListLines());
+    }
+}
+
+// Once the data folder's listing is kept, a database made is read and one removed is not:
+// what each notice says is taken into the listing.
+TEST(MidRunChanges, FilesMadeAndRemovedInAFolderWhoseListingIsKeptAreSeen) {
+    MovingBoard board;
+    MovingBoard records;  // the new databases' files, written ahead
+    records.WriteDatabase("late.dat", {"LATE.ZIP"});
+    records.WriteDatabase("later.dat", {"LATER.ZIP"});
+    const ProgramResult result =
+        RunWithChanges(board,
+                       {{20, "cp '" + records.Path("late.dat") +
+                                 "' top/srv/bbs/data/late.dat && rm "
+                                 "top/srv/bbs/data/d599.dat"},
+                        {22, "cp '" + records.Path("later.dat") + "' top/srv/bbs/data/LATER.dat"}},
+                       {});
+    ASSERT_TRUE(result.exited) << "signal " << result.signal;
+    EXPECT_EQ(result.exitStatus, 0) << result.standardError;
+    const std::vector<std::string> lines = board.ListLines();
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(DatabaseCount + 1));
+    EXPECT_EQ(lines[DatabaseCount - 2], "OLD598.ZIP");
+    EXPECT_EQ(lines[DatabaseCount - 1], "LATE.ZIP");
+    EXPECT_EQ(lines[DatabaseCount], "LATER.ZIP");
+}
+
+// Another program makes and removes a lock file in DatabaseDir without rest: the folder is
+// read once, not at every lookup.
+TEST(MidRunChanges, ALockFileMadeAndRemovedWithoutRestCostsNoListing) {
+    MovingBoard board;
+    const std::string counted = board.Path("reads");
+    auto* cycles = static_cast<std::atomic<long>*>(mmap(nullptr, sizeof(std::atomic<long>),
+                                                        PROT_READ | PROT_WRITE,
+                                                        MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(cycles, MAP_FAILED);
+    new (cycles) std::atomic<long>(0);
+    const std::string lock = board.Path("top/srv/bbs/data/busy.lck");
+    const pid_t churner = fork();
+    ASSERT_GE(churner, 0);
+    if (churner == 0) {
+        for (;;) {
+            std::FILE* made = std::fopen(lock.c_str(), "w");
+            if (made != nullptr) std::fclose(made);
+            unlink(lock.c_str());
+            cycles->fetch_add(1);
+        }
+    }
+    while (cycles->load() < 10) usleep(1000);
+    const long before = cycles->load();
+    StartedProgram started =
+        StartProgram(FaultyRun(board, {{"ZORBU_COUNT_READS", "/data:" + counted}}));
+    const ProgramResult result = FinishProgram(started);
+    const long during = cycles->load() - before;
+    kill(churner, SIGKILL);
+    waitpid(churner, nullptr, 0);
+    munmap(cycles, sizeof(std::atomic<long>));
+    ASSERT_TRUE(result.exited) << "signal " << result.signal;
+    EXPECT_EQ(result.exitStatus, 0) << result.standardError;
+    EXPECT_EQ(board.ListLines().size(), static_cast<std::size_t>(DatabaseCount));
+    ASSERT_GT(during, 100) << "the lock file hardly changed while the run went on";
+    const int reads = std::atoi(ReadHostFile(counted).c_str());
+    EXPECT_EQ(reads, 1) << "the data folder was read " << reads << " times during " << during
+                        << " changes";
+}
+
+}  // namespace
