@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdio>   // renameat
+#include <cstdlib>  // realpath
 
 #if defined(__linux__)
 #include <sys/inotify.h>
@@ -51,6 +54,30 @@ int SystemFstat(int fd, struct stat* status) {
 
 int SystemFstatAt(int at, const char* path, struct stat* status, int flags) {
     return fstatat(at, path, status, flags);
+}
+
+int SystemTruncate(int fd, off_t length) {
+    return ftruncate(fd, length);
+}
+
+int SystemLock(int fd, int command, struct flock* lock) {
+    return fcntl(fd, command, lock);
+}
+
+int SystemLinkAt(int fromAt, const char* from, int toAt, const char* to, int flags) {
+    return linkat(fromAt, from, toAt, to, flags);
+}
+
+int SystemRenameAt(int fromAt, const char* from, int toAt, const char* to) {
+    return renameat(fromAt, from, toAt, to);
+}
+
+char* SystemRealPath(const char* path) {
+    return realpath(path, nullptr);
+}
+
+DIR* SystemOpenDir(int fd) {
+    return fdopendir(fd);
 }
 
 dirent* SystemReadDir(DIR* folder) {

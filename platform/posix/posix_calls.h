@@ -3,6 +3,7 @@
 #pragma once
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -22,6 +23,16 @@ ssize_t SystemWrite(int fd, const void* buffer, std::size_t count);
 int SystemClose(int fd);
 int SystemFstat(int fd, struct stat* status);
 int SystemFstatAt(int at, const char* path, struct stat* status, int flags);
+int SystemTruncate(int fd, off_t length);
+// fcntl with a record-lock command (F_SETLK, F_GETLK and their open-file forms).
+int SystemLock(int fd, int command, struct flock* lock);
+// linkat and renameat; a test build tells the file by the name it is to have.
+int SystemLinkAt(int fromAt, const char* from, int toAt, const char* to, int flags);
+int SystemRenameAt(int fromAt, const char* from, int toAt, const char* to);
+// realpath, the result allocated (free it); null with errno.
+char* SystemRealPath(const char* path);
+// fdopendir: the folder's entries to be read through fd, which it then owns; null with errno.
+DIR* SystemOpenDir(int fd);
 // readdir: null at the end (errno left alone) or on failure (errno set).
 dirent* SystemReadDir(DIR* folder);
 // inotify_init1 and inotify_add_watch; -1 with ENOSYS where the host has no change notices.

@@ -1,6 +1,6 @@
 // The glyphs a terminal shows for each byte: the graphic ones below 32 and at 127, spaces for
 // 0 and 255, and the upper half checked against the system's own IBM437 converter.
-#include "platform/posix/cp437_glyphs.h"
+#include "platform/posix/terminal/cp437_glyphs.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>

@@ -1,6 +1,6 @@
 // Which locale settings make the display send UTF-8: the precedence of the three variables and
 // the spellings of the character set.
-#include "platform/posix/terminal_environment.h"
+#include "platform/posix/terminal/terminal_environment.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "fixtures/board_records.h"
-#include "platform/posix/cp437_glyphs.h"
+#include "platform/posix/terminal/cp437_glyphs.h"
 #include "tests/console/model_dump.h"
 #include "tests/support/board_tree.h"
 #include "tests/support/pane_picture.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/host_services.h"
-#include "platform/posix/drives.h"
+#include "platform/posix/drives/drives.h"
 #include "tests/platform/host_setup.h"
 #include "tests/support/temp_tree.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/host_services.h"
-#include "platform/posix/folder_listing.h"
+#include "platform/posix/listings/folder_listing.h"
 #include "tests/platform/host_setup.h"
 #include "tests/support/temp_tree.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/host_services.h"
-#include "platform/posix/path_resolver.h"
+#include "platform/posix/paths/path_resolver.h"
 #include "tests/platform/host_setup.h"
 #include "tests/support/temp_tree.h"
 

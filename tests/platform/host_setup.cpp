@@ -9,8 +9,8 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "platform/posix/drives.h"
-#include "platform/posix/path_resolver.h"
+#include "platform/posix/drives/drives.h"
+#include "platform/posix/paths/path_resolver.h"
 
 extern char** environ;
 

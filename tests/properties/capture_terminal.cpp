@@ -3,7 +3,7 @@
 // library's terminal.cpp, which is then never pulled in.
 #include "tests/properties/capture_terminal.h"
 
-#include "platform/posix/terminal.h"
+#include "platform/posix/terminal/terminal.h"
 
 namespace {
 

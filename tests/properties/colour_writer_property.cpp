@@ -9,7 +9,7 @@
 #include "console/screen_model.h"
 #include "console/text_screen.h"
 #include "fileio/check_io.h"
-#include "platform/posix/cp437_glyphs.h"
+#include "platform/posix/terminal/cp437_glyphs.h"
 #include "tests/properties/capture_terminal.h"
 #include "tests/properties/properties.h"
 #include "tests/properties/terminal_replay.h"

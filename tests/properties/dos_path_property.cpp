@@ -12,8 +12,8 @@
 #include "common/text_helpers.h"
 #include "fileio/expand_path.h"
 #include "platform/host_services.h"
-#include "platform/posix/drives.h"
-#include "platform/posix/path_resolver.h"
+#include "platform/posix/drives/drives.h"
+#include "platform/posix/paths/path_resolver.h"
 #include "tests/properties/fuzz_host.h"
 #include "tests/properties/properties.h"
 

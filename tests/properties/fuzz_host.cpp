@@ -12,8 +12,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/posix/drives.h"
-#include "platform/posix/path_resolver.h"
+#include "platform/posix/drives/drives.h"
+#include "platform/posix/paths/path_resolver.h"
 
 extern char** environ;
 

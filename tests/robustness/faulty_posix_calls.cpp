@@ -6,15 +6,17 @@
 // service: open, read, write, close or fstat on a file; the lookup's own calls: openat (a
 // folder opened for reading), openpath (a handle that only names a file or folder: O_PATH),
 // fstatat,
-// readdir (the entries of a folder), inotify_init and inotify_add_watch. suffix: the end of the
-// host path of the file or folder that fails (a handle's path as the host tells it; any path for
-// inotify_init). when: for read and write the byte offset of the bad spot: the call that reaches it
-// transfers the bytes before it (a short count, as a kernel does when an error follows data) and
-// the call that starts there fails; for the others, the count of that call on that file, from 1,
-// and with a '+' after it every later one too. error: an errno name (EIO, EROFS, ...) or number.
-// Without '+' the fault strikes once: a call that the program restarts (EINTR) then succeeds.
-// A close that fails still releases the descriptor, as close(2) does. ",without-notices" after
-// the fault runs as on a host without change notices, where the walk asks each name's status.
+// readdir (the entries of a folder), fdopendir (a folder's open handle made ready to be read),
+// inotify_init and inotify_add_watch; ftruncate; lock (fcntl's record locks); realpath; linkat (by
+// the folder the new name is made in) and renameat (by the name the file is to have). suffix: the
+// end of the host path of the file or folder that fails (a handle's path as the host tells it; any
+// path for inotify_init). when: for read and write the byte offset of the bad spot: the call that
+// reaches it transfers the bytes before it (a short count, as a kernel does when an error follows
+// data) and the call that starts there fails; for the others, the count of that call on that file,
+// from 1, and with a '+' after it every later one too. error: an errno name (EIO, EROFS, ...) or
+// number. Without '+' the fault strikes once: a call that the program restarts (EINTR) then
+// succeeds. A close that fails still releases the descriptor, as close(2) does. ",without-notices"
+// after the fault runs as on a host without change notices, where the walk asks each name's status.
 // The file made to take a name's place with no name of its own yet stands for that name.
 //
 //   ZORBU_PAUSE=fifo  [ZORBU_PAUSE_AT=open:suffix]
@@ -60,6 +62,12 @@ enum class Service {
     ReadDir,
     NoticesOpen,
     NoticeWatch,
+    Truncate,
+    Lock,
+    RealPath,
+    OpenDir,
+    LinkAt,
+    RenameAt,
 };
 
 struct Fault {
@@ -110,6 +118,7 @@ constexpr ErrorName ErrorNames[] = {
     {"EINVAL", EINVAL},
     {"EOPNOTSUPP", EOPNOTSUPP},
     {"ENOSYS", ENOSYS},
+    {"ENOLCK", ENOLCK},
 #ifdef ENOMEDIUM
     {"ENOMEDIUM", ENOMEDIUM},
 #endif
@@ -141,6 +150,12 @@ Service ParseService(std::string_view text) {
     if (text == "readdir") return Service::ReadDir;
     if (text == "inotify_init") return Service::NoticesOpen;
     if (text == "inotify_add_watch") return Service::NoticeWatch;
+    if (text == "ftruncate") return Service::Truncate;
+    if (text == "fdopendir") return Service::OpenDir;
+    if (text == "lock") return Service::Lock;
+    if (text == "realpath") return Service::RealPath;
+    if (text == "linkat") return Service::LinkAt;
+    if (text == "renameat") return Service::RenameAt;
     Misused("names an unknown service");
 }
 
@@ -428,6 +443,44 @@ int SystemFstat(int fd, struct stat* status) {
         return -1;
     }
     return fstat(fd, status);
+}
+
+int SystemTruncate(int fd, off_t length) {
+    if (Strikes(Service::Truncate,
+                Loaded().service == Service::Truncate && IsChosenPath(PathOf(fd))))
+        return -1;
+    return ftruncate(fd, length);
+}
+
+int SystemLock(int fd, int command, struct flock* lock) {
+    if (Strikes(Service::Lock, Loaded().service == Service::Lock && IsChosenPath(PathOf(fd))))
+        return -1;
+    return fcntl(fd, command, lock);
+}
+
+char* SystemRealPath(const char* path) {
+    const bool chosen =
+        Loaded().service == Service::RealPath && IsChosenPath(FullPath(AT_FDCWD, path));
+    if (Strikes(Service::RealPath, chosen)) return nullptr;
+    return realpath(path, nullptr);
+}
+
+DIR* SystemOpenDir(int fd) {
+    if (Strikes(Service::OpenDir, Loaded().service == Service::OpenDir && IsChosenPath(PathOf(fd))))
+        return nullptr;
+    return fdopendir(fd);
+}
+
+int SystemLinkAt(int fromAt, const char* from, int toAt, const char* to, int flags) {
+    const bool chosen = Loaded().service == Service::LinkAt && IsChosenPath(FullPath(toAt, "."));
+    if (Strikes(Service::LinkAt, chosen)) return -1;
+    return linkat(fromAt, from, toAt, to, flags);
+}
+
+int SystemRenameAt(int fromAt, const char* from, int toAt, const char* to) {
+    const bool chosen = Loaded().service == Service::RenameAt && IsChosenPath(FullPath(toAt, to));
+    if (Strikes(Service::RenameAt, chosen)) return -1;
+    return renameat(fromAt, from, toAt, to);
 }
 
 }  // namespace posix

@@ -106,6 +106,9 @@ std::vector<FaultRow> FaultRows() {
          "the data folder's entries cannot be read: names spelled as on disk are found"},
         {"readdir:bbs:1+:EIO", 0, false, "",
          "the working folder's entries cannot be read: syspaths.cfg is not found"},
+        {"fdopendir:data:1+:ENOMEM", 0, true, full,
+         "the data folder's open handle cannot be made ready to read: names spelled as on disk "
+         "are found"},
         {"inotify_init::1+:EMFILE", 0, true, full, "no change notices: folder times serve"},
         {"close:GAMES.DAT:1:EIO", 160, false, "",
          "the database fails to close, after its records: no other handle on it comes first"},
@@ -141,6 +144,11 @@ std::vector<FaultRow> FaultRows() {
         {"close:FREEDL.TXT:1:ENOSPC", 101, false, "",
          "a network file system tells of a full disk only at the close"},
         {"close:FREEDL.TXT:1:EINTR", 0, true, full, "an interrupted close is done"},
+        {"linkat:text:1:EIO", 160, false, "",
+         "the new list cannot be given a name in its folder at the close"},
+        {"linkat:text:1:ENOSPC", 101, false, "", "nor for want of room in the folder"},
+        {"renameat:FREEDL.TXT:1:EIO", 160, false, "",
+         "the new list cannot take the old one's name at the close"},
     };
 }
 
@@ -226,12 +234,13 @@ TEST(InjectedFaults, EachHostFailureEndsWithItsNumberAndLeavesTheListAsItWas) {
                 const std::string call = row.fault.substr(0, row.fault.find(':'));
                 const std::string target = row.fault.substr(call.size() + 1);
                 const bool folderRead =
-                    (call == "openat" || call == "readdir") &&
+                    (call == "openat" || call == "readdir" || call == "fdopendir") &&
                     target.substr(0, target.find(':')).find('.') == std::string::npos;
                 if (folderRead) {
+                    const int error = call == "fdopendir" ? ENOMEM : EIO;
                     EXPECT_NE(result.standardError.find("warning: "), std::string::npos)
                         << result.standardError;
-                    EXPECT_NE(result.standardError.find(std::strerror(EIO)), std::string::npos)
+                    EXPECT_NE(result.standardError.find(std::strerror(error)), std::string::npos)
                         << result.standardError;
                 } else {
                     EXPECT_EQ(result.standardError, "");
@@ -242,6 +251,38 @@ TEST(InjectedFaults, EachHostFailureEndsWithItsNumberAndLeavesTheListAsItWas) {
             }
             ExpectOutcome(board, row, before, earlier);
         }
+    }
+}
+
+// A drive's folder that cannot be resolved leaves the drive unmapped, told with the host's
+// reason; a working folder that cannot be resolved is on no drive, so SYSPATHS.CFG is not found
+// there (an end without a list, as when it is missing). Either way nothing is written.
+TEST(InjectedFaults, AFolderThatCannotBeResolvedIsOnNoDrive) {
+    struct Row {
+        const char* fault;
+        int status;
+        const char* told;  // in standard error
+    };
+    const Row rows[] = {
+        {"realpath::1:EIO", 3, "is not used: it names no folder (Input/output error)"},
+        {"realpath:bbs:1:EIO", 0, "SYSPATHS.CFG not found"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.fault);
+        BoardTree board;
+        WriteFaultHost(board);
+        const TreeSnapshot before = TakeSnapshot(board.Root());
+        ProgramRun run;
+        run.program = FaultyBinary();
+        run.environment = FaultEnvironment(board, row.fault);
+        run.workingFolder = board.Path("bbs");
+        const ProgramResult result = RunProgram(run);
+        EXPECT_EQ(result.exitStatus, row.status);
+        if (row.status != 0) {
+            EXPECT_TRUE(IsStopLine(result.standardOutput, row.status)) << result.standardOutput;
+        }
+        EXPECT_NE(result.standardError.find(row.told), std::string::npos) << result.standardError;
+        EXPECT_EQ(SnapshotDifferences(before, TakeSnapshot(board.Root())), "");
     }
 }
 

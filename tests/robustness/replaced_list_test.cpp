@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -247,6 +248,44 @@ TEST(ReplacedList, AHardLinkedListIsWrittenInPlaceAndHeld) {
     ASSERT_EQ(stat(list.c_str(), &now), 0);
     EXPECT_EQ(now.st_ino, old.st_ino);
     EXPECT_TRUE(ReadHostFile(board.Path("published.txt")) == WholeList());
+}
+
+// A list written in place (a second hard link of it) whose lock or cut fails with a device
+// error is a stop before any byte of it changes; a file system that keeps no locks leaves it
+// unheld and written.
+TEST(ReplacedList, AListWrittenInPlaceStopsWhenItsLockOrCutFails) {
+    struct Row {
+        const char* fault;
+        int status;
+    };
+    const Row rows[] = {
+        {"ftruncate:FREEDL.TXT:1:EIO", 160},
+        {"lock:FREEDL.TXT:1:EIO", 160},
+        {"lock:FREEDL.TXT:1:ENOLCK", 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.fault);
+        BoardTree board;
+        WriteBoard(board);
+        const std::string list = TheList(board);
+        board.WriteFile("bbs/text/FREEDL.TXT", EarlierList());
+        ASSERT_EQ(link(list.c_str(), board.Path("published.txt").c_str()), 0);
+        const TreeSnapshot before = TakeSnapshot(board.Root());
+        ProgramRun run = RunOf(board, FaultyBinary());
+        run.environment["ZORBU_FAULT"] = row.fault;
+        const ProgramResult result = RunProgram(run);
+        EXPECT_EQ(result.exitStatus, row.status);
+        if (row.status == 0) {
+            EXPECT_TRUE(ReadHostFile(board.Path("published.txt")) == WholeList());
+            continue;
+        }
+        EXPECT_TRUE(IsStopLine(result.standardOutput, row.status)) << result.standardOutput;
+        EXPECT_NE(result.standardError.find("FREEDL.TXT"), std::string::npos)
+            << result.standardError;
+        EXPECT_NE(result.standardError.find(std::strerror(EIO)), std::string::npos)
+            << result.standardError;
+        EXPECT_EQ(SnapshotDifferences(before, TakeSnapshot(board.Root())), "");
+    }
 }
 
 // Runs side by side, each with its own names, all into one ListDir: none waits or is turned

@@ -3,14 +3,9 @@
 // a fault ...) puts the terminal back before ending the process by itself.
 #pragma once
 
-#include <signal.h>
-
 namespace posix {
 
 // Installs the handlers; the request itself is read through platform::BreakRequested.
 void StartBreakWatch();
-
-// The signals that end the program after the terminal is put back; blocked while it is.
-sigset_t FatalSignalSet();
 
 }  // namespace posix

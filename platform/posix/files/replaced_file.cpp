@@ -3,7 +3,7 @@
 // where no unnamed file can be linked (no /proc). The temporary name holds a ':', which no DOS
 // program can spell, and the number of the process that made it, so that a later run knows a
 // name left by a run that was killed between its link and its rename.
-#include "platform/posix/replaced_file.h"
+#include "platform/posix/files/replaced_file.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -188,18 +188,20 @@ int PublishReplacement(int fd, int folder) {
         char reopen[32];
         std::snprintf(reopen, sizeof reopen, "/proc/self/fd/%d", fd);
         pending.temporaryMayExist = 1;
-        int linked = linkat(AT_FDCWD, reopen, pending.folder, pending.temporary, AT_SYMLINK_FOLLOW);
+        int linked =
+            SystemLinkAt(AT_FDCWD, reopen, pending.folder, pending.temporary, AT_SYMLINK_FOLLOW);
         if (linked != 0 && errno == EEXIST) {
             // Left by an earlier process of the same number.
             unlinkat(pending.folder, pending.temporary, 0);
-            linked = linkat(AT_FDCWD, reopen, pending.folder, pending.temporary, AT_SYMLINK_FOLLOW);
+            linked = SystemLinkAt(AT_FDCWD, reopen, pending.folder, pending.temporary,
+                                  AT_SYMLINK_FOLLOW);
         }
         if (linked != 0) error = errno;
     }
     // A network file system may tell of a failed write-back only at the close.
     if (SystemClose(fd) != 0 && errno != EINTR && error == 0) error = errno;
-    if (error == 0 &&
-        renameat(pending.folder, pending.temporary, pending.folder, pending.name.c_str()) != 0) {
+    if (error == 0 && SystemRenameAt(pending.folder, pending.temporary, pending.folder,
+                                     pending.name.c_str()) != 0) {
         error = errno;
     }
     if (error == 0) {

@@ -6,10 +6,10 @@
 #include <string_view>
 
 #include "platform/host_services.h"
-#include "platform/posix/break_signals.h"
-#include "platform/posix/cp437_glyphs.h"
-#include "platform/posix/terminal.h"
-#include "platform/posix/terminal_environment.h"
+#include "platform/posix/terminal/break_signals.h"
+#include "platform/posix/terminal/cp437_glyphs.h"
+#include "platform/posix/terminal/terminal.h"
+#include "platform/posix/terminal/terminal_environment.h"
 
 namespace platform {
 

@@ -1,6 +1,8 @@
 // Drives on POSIX: DOSDRIVE_<L> maps a letter to a host folder; without any such variable C: is
 // the host root. The current drive and directory follow from the working directory.
-#include "platform/posix/drives.h"
+#include "platform/posix/drives/drives.h"
+
+#include "platform/posix/posix_calls.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,7 +51,7 @@ bool ResolveFolder(const char* value, std::string& folder, std::string& why) {
         why = "it is relative, not an absolute host path";
         return false;
     }
-    char* resolved = realpath(value, nullptr);
+    char* resolved = posix::SystemRealPath(value);
     if (resolved == nullptr) {
         why = "it names no folder (";
         why += std::strerror(errno);
@@ -149,7 +151,7 @@ void LoadDrives() {
 
     std::uint8_t drive = 0;
     std::string_view rest;
-    char* working = realpath(".", nullptr);
+    char* working = posix::SystemRealPath(".");
     if (working != nullptr && FindDriveOfHostPath(working, drive, rest)) {
         drives.current = drive;
         drives.currentDirectory = rest;

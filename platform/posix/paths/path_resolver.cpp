@@ -2,7 +2,7 @@
 // folder or by a lookup, then the last component. A folder reached under watches on it and on
 // every folder above it serves later lookups until a notice for it arrives; any other serves
 // the lookup that resolved it, and a whole group of lookups (a search), only.
-#include "platform/posix/path_resolver.h"
+#include "platform/posix/paths/path_resolver.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -15,11 +15,11 @@
 #include "common/ascii_case.h"
 #include "platform/dos_path.h"
 #include "platform/host_services.h"
-#include "platform/posix/change_notices.h"
-#include "platform/posix/drives.h"
-#include "platform/posix/folder_listing.h"
+#include "platform/posix/drives/drives.h"
 #include "platform/posix/host_errors.h"
 #include "platform/posix/interrupted_calls.h"
+#include "platform/posix/listings/change_notices.h"
+#include "platform/posix/listings/folder_listing.h"
 #include "platform/posix/posix_calls.h"
 
 namespace platform {
@@ -50,8 +50,6 @@ struct Node {
     ino_t inode = 0;
 };
 
-std::vector<Node> nodes;
-
 // A watch on a folder above a drive's folder, and the name in it that leads there: a notice
 // for that name, or of the folder's own end, is a change to the drive's folder.
 struct Ancestor {
@@ -59,27 +57,34 @@ struct Ancestor {
     int root = -1;
     std::string name;
 };
-std::vector<Ancestor> ancestors;
+// The resolver's state for the whole run.
+struct Resolver {
+    std::vector<Node> nodes;
+    std::vector<Ancestor> ancestors;
+    bool handlesScarce = false;
+    int groupDepth = 0;
+    unsigned lookups = 0;        // made so far in the run, a search counting as one
+    bool entryReusable = false;  // the last lookup's entry is offered to the open that follows
 
-bool handlesScarce = false;
-int groupDepth = 0;
-unsigned lookups = 0;        // made so far in the run, a search counting as one
-bool entryReusable = false;  // the last lookup's entry is offered to the open that follows
+    DosPath parsed;
+    LookupFailure failure;
+    int entryNode = -1;        // the folder that holds the last lookup's entry
+    std::string entryName;     // the entry's name under entryNode's handle, or its whole host path
+    std::string atName;        // the name At() hands to a call, under a handle or whole
+    std::string ancestorPath;  // a folder above a drive's folder, while it is watched
+    std::string linkPath;      // a link not followed, for the operator's note
+    char procPath[48 + 256];
+};
 
-DosPath parsed;
-LookupFailure failure;
-std::string entryPath;  // the entry's name, or its whole host path
-int entryNode = -1;
-std::string scratch;
-char procPath[48 + 256];
+Resolver resolver;
 
 // ---- Kept folders --------------------------------------------------------------------------
 
 bool WatchInUse(int watch) {
-    for (const Ancestor& ancestor : ancestors) {
+    for (const Ancestor& ancestor : resolver.ancestors) {
         if (ancestor.watch == watch) return true;
     }
-    for (const Node& node : nodes) {
+    for (const Node& node : resolver.nodes) {
         if (node.used && node.watch == watch) return true;
     }
     return false;
@@ -87,10 +92,10 @@ bool WatchInUse(int watch) {
 
 // The watches above a drive's folder go with it; one shared with another drive stays.
 void ForgetAncestors(int root) {
-    for (std::size_t at = ancestors.size(); at-- > 0;) {
-        if (ancestors[at].root != root) continue;
-        const int watch = ancestors[at].watch;
-        ancestors.erase(ancestors.begin() + static_cast<std::ptrdiff_t>(at));
+    for (std::size_t at = resolver.ancestors.size(); at-- > 0;) {
+        if (resolver.ancestors[at].root != root) continue;
+        const int watch = resolver.ancestors[at].watch;
+        resolver.ancestors.erase(resolver.ancestors.begin() + static_cast<std::ptrdiff_t>(at));
         if (!WatchInUse(watch)) RemoveWatch(watch);
     }
 }
@@ -99,33 +104,46 @@ void ForgetAncestors(int root) {
 // looked up by its path: a rename, removal or replacement of any of them from then on is
 // told. False, with none kept, when one cannot be had.
 bool WatchAncestors(std::size_t index) {
-    const std::string& path = nodes[index].hostPath;
+    const std::string& path = resolver.nodes[index].hostPath;
     const int root = static_cast<int>(index);
     for (std::size_t slash = 0; slash != std::string::npos && slash + 1 < path.size();) {
         const std::size_t next = path.find('/', slash + 1);
-        scratch.assign(path, 0, slash == 0 ? 1 : slash);
+        resolver.ancestorPath.assign(path, 0, slash == 0 ? 1 : slash);
         Ancestor ancestor;
         ancestor.root = root;
-        ancestor.watch = WatchAncestor(scratch.c_str());
+        ancestor.watch = WatchAncestor(resolver.ancestorPath.c_str());
         if (ancestor.watch < 0) {
             ForgetAncestors(root);
             return false;
         }
         ancestor.name.assign(path, slash + 1,
                              next == std::string::npos ? std::string::npos : next - slash - 1);
-        ancestors.push_back(std::move(ancestor));
+        resolver.ancestors.push_back(std::move(ancestor));
         slash = next;
     }
     return true;
 }
 
-void Drop(std::size_t index) {
-    for (std::size_t child = 0; child < nodes.size(); ++child) {
-        if (nodes[child].used && nodes[child].parent == static_cast<int>(index)) {
+std::string_view OnDiskName(const Node& node) {
+    return std::string_view(node.hostPath).substr(node.hostPath.rfind('/') + 1);
+}
+
+void Drop(std::size_t index);
+
+// The folders kept below the one at index go: all of them, or with a name, those under it.
+void DropChildren(std::size_t index, std::string_view name) {
+    for (std::size_t child = 0; child < resolver.nodes.size(); ++child) {
+        const Node& node = resolver.nodes[child];
+        if (node.used && node.parent == static_cast<int>(index) &&
+            (name.empty() || OnDiskName(node) == name)) {
             Drop(child);
         }
     }
-    Node& node = nodes[index];
+}
+
+void Drop(std::size_t index) {
+    DropChildren(index, {});
+    Node& node = resolver.nodes[index];
     if (node.fd >= 0) posix::SystemClose(node.fd);
     // The folder's listing stays: it serves again only while the folder's times are those it
     // was read with, or once a new watch has been set (which forgets it first).
@@ -138,40 +156,26 @@ void Drop(std::size_t index) {
 }
 
 void DropAll() {
-    entryReusable = false;
-    for (std::size_t index = 0; index < nodes.size(); ++index) {
-        if (nodes[index].used && nodes[index].parent < 0) Drop(index);
+    resolver.entryReusable = false;
+    for (std::size_t index = 0; index < resolver.nodes.size(); ++index) {
+        if (resolver.nodes[index].used && resolver.nodes[index].parent < 0) Drop(index);
     }
     ForgetAllListings();
 }
 
-std::string_view OnDiskName(const Node& node) {
-    return std::string_view(node.hostPath).substr(node.hostPath.rfind('/') + 1);
-}
-
-// A folder kept below the one that changed, under the name that changed, is looked up again.
-void DropChildNamed(std::size_t index, std::string_view name) {
-    for (std::size_t child = 0; child < nodes.size(); ++child) {
-        if (nodes[child].used && nodes[child].parent == static_cast<int>(index) &&
-            OnDiskName(nodes[child]) == name) {
-            Drop(child);
-        }
-    }
-}
-
 void DropUnwatched() {
-    for (std::size_t index = 0; index < nodes.size(); ++index) {
-        if (nodes[index].used && nodes[index].watch < 0) Drop(index);
+    for (std::size_t index = 0; index < resolver.nodes.size(); ++index) {
+        if (resolver.nodes[index].used && resolver.nodes[index].watch < 0) Drop(index);
     }
 }
 
 // A notice costs the one name it tells of: the kept listing takes the change in, and only a
 // kept folder under that name is looked up again.
 void Changed(const Notice& notice) {
-    // Dropping a drive's folder takes its ancestors out of the list: look again each time.
+    // Dropping a drive's folder takes its resolver.ancestors out of the list: look again each time.
     for (bool dropped = true; dropped;) {
         dropped = false;
-        for (const Ancestor& ancestor : ancestors) {
+        for (const Ancestor& ancestor : resolver.ancestors) {
             if (ancestor.watch == notice.watch &&
                 (notice.kind == Notice::Kind::Gone || notice.name == ancestor.name)) {
                 Drop(static_cast<std::size_t>(ancestor.root));
@@ -180,8 +184,8 @@ void Changed(const Notice& notice) {
             }
         }
     }
-    for (std::size_t index = 0; index < nodes.size(); ++index) {
-        Node& node = nodes[index];
+    for (std::size_t index = 0; index < resolver.nodes.size(); ++index) {
+        Node& node = resolver.nodes[index];
         if (!node.used || node.watch != notice.watch) continue;
         switch (notice.kind) {
             case Notice::Kind::Gone:
@@ -191,14 +195,14 @@ void Changed(const Notice& notice) {
             case Notice::Kind::Added:
                 ListingAdded(node.device, node.inode, notice.name,
                              notice.isFolder ? DT_DIR : DT_UNKNOWN);
-                DropChildNamed(index, notice.name);
+                DropChildren(index, notice.name);
                 break;
             case Notice::Kind::Removed:
                 ListingRemoved(node.device, node.inode, notice.name);
-                DropChildNamed(index, notice.name);
+                DropChildren(index, notice.name);
                 break;
             case Notice::Kind::Changed:
-                DropChildNamed(index, notice.name);
+                DropChildren(index, notice.name);
                 break;
         }
         return;
@@ -206,16 +210,16 @@ void Changed(const Notice& notice) {
 }
 
 void StartLookup() {
-    if (nodes.capacity() < NodeLimit + 1) nodes.reserve(NodeLimit + 1);
-    if (groupDepth > 0) return;
-    if (lookups < ~0u) ++lookups;
-    posix::LookupBegins(lookups);
+    if (resolver.nodes.capacity() < NodeLimit + 1) resolver.nodes.reserve(NodeLimit + 1);
+    if (resolver.groupDepth > 0) return;
+    if (resolver.lookups < ~0u) ++resolver.lookups;
+    posix::LookupBegins(resolver.lookups);
     if (!TakeNotices(Changed)) DropAll();
     DropUnwatched();
 }
 
 bool OnChainOf(std::size_t index, int below) {
-    for (int at = below; at >= 0; at = nodes[static_cast<std::size_t>(at)].parent) {
+    for (int at = below; at >= 0; at = resolver.nodes[static_cast<std::size_t>(at)].parent) {
         if (at == static_cast<int>(index)) return true;
     }
     return false;
@@ -223,17 +227,17 @@ bool OnChainOf(std::size_t index, int below) {
 
 std::size_t FreeSlot(int inUse) {
     std::size_t used = 0;
-    for (const Node& node : nodes) used += node.used ? 1 : 0;
+    for (const Node& node : resolver.nodes) used += node.used ? 1 : 0;
     if (used >= NodeLimit) {
-        for (std::size_t index = 0; index < nodes.size(); ++index) {
-            if (nodes[index].used && !OnChainOf(index, inUse)) Drop(index);
+        for (std::size_t index = 0; index < resolver.nodes.size(); ++index) {
+            if (resolver.nodes[index].used && !OnChainOf(index, inUse)) Drop(index);
         }
     }
-    for (std::size_t index = 0; index < nodes.size(); ++index) {
-        if (!nodes[index].used) return index;
+    for (std::size_t index = 0; index < resolver.nodes.size(); ++index) {
+        if (!resolver.nodes[index].used) return index;
     }
-    nodes.emplace_back();
-    return nodes.size() - 1;
+    resolver.nodes.emplace_back();
+    return resolver.nodes.size() - 1;
 }
 
 // ---- Host calls on a folder ----------------------------------------------------------------
@@ -247,12 +251,12 @@ void Join(std::string& into, const std::string& folder, std::string_view name) {
 // Where a name in the folder is opened from: (handle, name) or (AT_FDCWD, whole path).
 int At(const Node& node, std::string_view name, const char*& path) {
     if (node.fd >= 0) {
-        scratch.assign(name);
-        path = scratch.c_str();
+        resolver.atName.assign(name);
+        path = resolver.atName.c_str();
         return node.fd;
     }
-    Join(scratch, node.hostPath, name);
-    path = scratch.c_str();
+    Join(resolver.atName, node.hostPath, name);
+    path = resolver.atName.c_str();
     return AT_FDCWD;
 }
 
@@ -301,8 +305,8 @@ int Spelling(const Node& folder, std::string_view given, std::string_view& spell
     const int error = FindCaselessEntry(folder.fd >= 0 ? folder.fd : AT_FDCWD, path, status,
                                         freshness, given, match, spelled, kind);
     if (error != 0) {
-        failure.unlistedFolder = folder.hostPath;
-        failure.listingError = error;
+        resolver.failure.unlistedFolder = folder.hostPath;
+        resolver.failure.listingError = error;
         // A name spelled exactly as on disk is still found where no listing can be had.
         struct stat exact {};
         if (StatusAt(folder, given, true, exact) != 0) return error;
@@ -319,11 +323,11 @@ int Spelling(const Node& folder, std::string_view given, std::string_view& spell
 // string copies inlined.
 [[gnu::noinline]] DosError Fail(DosError error, const Node* folder, std::string_view component,
                                 bool isFolder, int hostError) {
-    failure.failed = true;
-    if (folder != nullptr) failure.hostFolder = folder->hostPath;
-    failure.component.assign(component);
-    failure.componentIsFolder = isFolder;
-    failure.hostError = hostError;
+    resolver.failure.failed = true;
+    if (folder != nullptr) resolver.failure.hostFolder = folder->hostPath;
+    resolver.failure.component.assign(component);
+    resolver.failure.componentIsFolder = isFolder;
+    resolver.failure.hostError = hostError;
     return error;
 }
 
@@ -337,8 +341,8 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
 
 // The entry at hostPath is a symbolic link that could not be followed.
 void NoteUnfollowedLink(const std::string& hostPath, int error) {
-    failure.danglingLink = hostPath;
-    failure.linkLoops = error == ELOOP;
+    resolver.failure.danglingLink = hostPath;
+    resolver.failure.linkLoops = error == ELOOP;
 }
 
 bool Missing(int error) {
@@ -348,14 +352,14 @@ bool Missing(int error) {
 // ---- Folders -------------------------------------------------------------------------------
 
 void Watch(std::size_t index) {
-    Node& node = nodes[index];
+    Node& node = resolver.nodes[index];
     node.watch = -1;
     if (node.parent < 0) {
         // Without a watch on every folder above it, the drive's folder is looked up by its
         // path at each lookup.
-        if (WatchAncestors(index)) node.watch = WatchFolder(node.hostPath.c_str(), false);
+        if (WatchAncestors(index)) node.watch = WatchFolder(node.hostPath.c_str());
     } else {
-        Node& parent = nodes[static_cast<std::size_t>(node.parent)];
+        Node& parent = resolver.nodes[static_cast<std::size_t>(node.parent)];
         if (parent.watch < 0 || parent.fd < 0) return;
         // The parent's watch must also see its entries' attributes: a folder below that loses
         // its search permission is looked up again.
@@ -364,17 +368,17 @@ void Watch(std::size_t index) {
             parent.entryAttributes = true;
         }
         const std::string_view name = OnDiskName(node);
-        std::snprintf(procPath, sizeof procPath, "/proc/self/fd/%d/%.*s", parent.fd,
-                      static_cast<int>(name.size()), name.data());
-        node.watch = WatchFolder(procPath, false);
+        std::snprintf(resolver.procPath, sizeof resolver.procPath, "/proc/self/fd/%d/%.*s",
+                      parent.fd, static_cast<int>(name.size()), name.data());
+        node.watch = WatchFolder(resolver.procPath);
     }
 }
 
-// The node's handle (or path), status and watch; errno on failure. The watch comes first, so
-// that a change made before the status is taken is noticed.
+// The node's handle (or path), status and watch; errno on resolver.failure. The watch comes first,
+// so that a change made before the status is taken is noticed.
 int Settle(std::size_t index, int at, const char* path) {
-    Node& node = nodes[index];
-    if (!handlesScarce) {
+    Node& node = resolver.nodes[index];
+    if (!resolver.handlesScarce) {
         Watch(index);
         // A handle refused for any reason (O_PATH not allowed, as under some sandboxes, or
         // no descriptor free) leaves the folder to be reached by its path, whose status tells
@@ -399,7 +403,7 @@ int Settle(std::size_t index, int at, const char* path) {
     if (node.watch >= 0) {
         const bool sameDevice =
             node.parent >= 0 &&
-            nodes[static_cast<std::size_t>(node.parent)].device == status.st_dev;
+            resolver.nodes[static_cast<std::size_t>(node.parent)].device == status.st_dev;
         // A drive's folder has no watched folder above it to tell of its replacement between
         // the watch and the handle: the watch must be the one on the folder held.
         if (node.fd < 0 || (!sameDevice && !ReportsChanges(node.fd)) ||
@@ -415,15 +419,16 @@ int Settle(std::size_t index, int at, const char* path) {
 }
 
 int Root(std::uint8_t drive, int& index) {
-    for (std::size_t at = 0; at < nodes.size(); ++at) {
-        if (nodes[at].used && nodes[at].parent < 0 && nodes[at].drive == drive) {
+    for (std::size_t at = 0; at < resolver.nodes.size(); ++at) {
+        if (resolver.nodes[at].used && resolver.nodes[at].parent < 0 &&
+            resolver.nodes[at].drive == drive) {
             index = static_cast<int>(at);
             return 0;
         }
     }
     const std::string* folder = DriveFolder(drive);
     const std::size_t slot = FreeSlot(-1);
-    Node& node = nodes[slot];
+    Node& node = resolver.nodes[slot];
     node = Node{};
     node.used = true;
     node.drive = drive;
@@ -439,13 +444,13 @@ int Root(std::uint8_t drive, int& index) {
 
 // A kept child of the folder, by the spelling given or, failing that, spelled on disk.
 int KeptChild(int parentIndex, std::string_view given, std::string_view spelled) {
-    for (std::size_t at = 0; at < nodes.size(); ++at) {
-        const Node& node = nodes[at];
+    for (std::size_t at = 0; at < resolver.nodes.size(); ++at) {
+        const Node& node = resolver.nodes[at];
         if (!node.used || node.parent != parentIndex) continue;
         if (node.given == given || node.alias == given) return static_cast<int>(at);
         if (!spelled.empty() && OnDiskName(node) == spelled) {
             // The same folder under another spelling: one watch, one handle for both.
-            nodes[at].alias.assign(given);
+            resolver.nodes[at].alias.assign(given);
             return static_cast<int>(at);
         }
     }
@@ -455,7 +460,7 @@ int KeptChild(int parentIndex, std::string_view given, std::string_view spelled)
 int Child(int parentIndex, std::string_view given, int& index) {
     index = KeptChild(parentIndex, given, {});
     if (index >= 0) return 0;
-    const Node& parent = nodes[static_cast<std::size_t>(parentIndex)];
+    const Node& parent = resolver.nodes[static_cast<std::size_t>(parentIndex)];
     std::string_view spelled = given;
     int error = ENOENT;
     if (parent.watch < 0) {
@@ -464,8 +469,8 @@ int Child(int parentIndex, std::string_view given, int& index) {
         error = StatusAt(parent, given, true, status);
         if (error == 0 && !S_ISDIR(status.st_mode)) return ENOTDIR;
         if (error == ELOOP) {
-            Join(scratch, parent.hostPath, given);
-            NoteUnfollowedLink(scratch, error);
+            Join(resolver.linkPath, parent.hostPath, given);
+            NoteUnfollowedLink(resolver.linkPath, error);
         }
         if (error != 0 && error != ENOENT) return error;
     }
@@ -477,8 +482,8 @@ int Child(int parentIndex, std::string_view given, int& index) {
     index = KeptChild(parentIndex, given, spelled);
     if (index >= 0) return 0;
     const std::size_t slot = FreeSlot(parentIndex);
-    Node& node = nodes[slot];
-    const Node& above = nodes[static_cast<std::size_t>(parentIndex)];
+    Node& node = resolver.nodes[slot];
+    const Node& above = resolver.nodes[static_cast<std::size_t>(parentIndex)];
     node = Node{};
     node.used = true;
     node.parent = parentIndex;
@@ -509,12 +514,12 @@ int Entry(const Node& folder, std::string_view given, bool follow, Learn learn,
     if (folder.watch < 0) {
         error = StatusAt(folder, given, follow, entry.status);
         if (error == ELOOP) {
-            Join(scratch, folder.hostPath, given);
-            NoteUnfollowedLink(scratch, error);
+            Join(resolver.linkPath, folder.hostPath, given);
+            NoteUnfollowedLink(resolver.linkPath, error);
         }
         if (error != ENOENT) {
             entry.exists = error == 0;
-            entryPath.assign(given);
+            resolver.entryName.assign(given);
             return error;
         }
     }
@@ -530,13 +535,13 @@ int Entry(const Node& folder, std::string_view given, bool follow, Learn learn,
     if (error == ENOENT || error == ELOOP) {
         // The folder holds the name, but following it fails: a link that leads nowhere.
         if (listed) {
-            Join(scratch, folder.hostPath, spelled);
-            NoteUnfollowedLink(scratch, error);
+            Join(resolver.linkPath, folder.hostPath, spelled);
+            NoteUnfollowedLink(resolver.linkPath, error);
         }
         spelled = given;
     }
     entry.exists = error == 0;
-    entryPath.assign(spelled);
+    resolver.entryName.assign(spelled);
     return error;
 }
 
@@ -545,36 +550,37 @@ int Entry(const Node& folder, std::string_view given, bool follow, Learn learn,
 DosError ResolveDosPath(std::string_view dosPath, LastLink lastLink, ResolvedEntry& entry,
                         Learn learn) {
     entry = ResolvedEntry{};
-    entryNode = -1;
-    entryReusable = false;
-    failure.failed = false;
-    failure.unlistedFolder.clear();
-    failure.listingError = 0;
-    failure.danglingLink.clear();
+    resolver.entryNode = -1;
+    resolver.entryReusable = false;
+    resolver.failure.failed = false;
+    resolver.failure.unlistedFolder.clear();
+    resolver.failure.listingError = 0;
+    resolver.failure.danglingLink.clear();
     KeepListingReserve();
     StartLookup();
 
     dosPath = dosPath.substr(0, dosPath.find('\0'));
-    failure.dosPath.assign(dosPath);
+    resolver.failure.dosPath.assign(dosPath);
     const std::uint8_t drive = DriveOfDosPath(dosPath, CurrentDrive());
-    failure.drive = drive;
+    resolver.failure.drive = drive;
     const std::string* driveFolder = DriveFolder(drive);
-    failure.driveMapped = driveFolder != nullptr;
-    failure.driveFolder.assign(driveFolder != nullptr ? *driveFolder : std::string());
-    failure.invalidName = false;
-    failure.directoryTooDeep = false;
-    failure.hostFolder.clear();
-    failure.refusedMode = 0;
+    resolver.failure.driveMapped = driveFolder != nullptr;
+    resolver.failure.driveFolder.assign(driveFolder != nullptr ? *driveFolder : std::string());
+    resolver.failure.invalidName = false;
+    resolver.failure.directoryTooDeep = false;
+    resolver.failure.hostFolder.clear();
+    resolver.failure.refusedMode = 0;
 
     CurrentDirectory current;
     if (driveFolder != nullptr) {
         current.hostForm = DriveCurrentDirectory(drive);
         current.fitsDos = CurrentDirectoryFitsDos(drive);
     }
-    ParseDosPath(dosPath, CurrentDrive(), current, parsed);
-    if (parsed.verdict != DosPath::Verdict::Usable) {
-        failure.invalidName = parsed.verdict == DosPath::Verdict::InvalidName;
-        failure.directoryTooDeep = parsed.verdict == DosPath::Verdict::DirectoryTooDeep;
+    ParseDosPath(dosPath, CurrentDrive(), current, resolver.parsed);
+    if (resolver.parsed.verdict != DosPath::Verdict::Usable) {
+        resolver.failure.invalidName = resolver.parsed.verdict == DosPath::Verdict::InvalidName;
+        resolver.failure.directoryTooDeep =
+            resolver.parsed.verdict == DosPath::Verdict::DirectoryTooDeep;
         return Fail(DosError::PathNotFound, nullptr, {}, true, 0);
     }
     if (driveFolder == nullptr) return Fail(DosError::PathNotFound, nullptr, {}, true, 0);
@@ -585,30 +591,30 @@ DosError ResolveDosPath(std::string_view dosPath, LastLink lastLink, ResolvedEnt
         // The drive's folder has gone.
         return Fail(DosError::PathNotFound, nullptr, {}, true, error);
     }
-    const std::size_t count = parsed.Count();
+    const std::size_t count = resolver.parsed.Count();
     for (std::size_t index = 0; index + 1 < count; ++index) {
-        const std::string_view component = parsed.Component(index);
+        const std::string_view component = resolver.parsed.Component(index);
         int child = -1;
         error = Child(folder, component, child);
         if (error != 0) {
-            const Node* at = &nodes[static_cast<std::size_t>(folder)];
+            const Node* at = &resolver.nodes[static_cast<std::size_t>(folder)];
             if (Missing(error)) return Fail(DosError::PathNotFound, at, component, true, 0);
             return Fail(DosErrorFromErrno(error, HostCall::Lookup, PathPart::Directory), at,
                         component, true, error);
         }
         folder = child;
     }
-    const Node& holder = nodes[static_cast<std::size_t>(folder)];
-    entryNode = folder;
+    const Node& holder = resolver.nodes[static_cast<std::size_t>(folder)];
+    resolver.entryNode = folder;
     if (count == 0) {
         // The path names the drive's folder itself, or its current directory.
         error = FolderStatus(holder, entry.status);
         if (error != 0) return Fail(DosError::PathNotFound, &holder, {}, true, error);
         entry.statusKnown = true;
-        entryPath.assign(1, '.');  // GCC 12 -O3 warns falsely (-Wrestrict) on assign(".")
+        resolver.entryName.assign(1, '.');  // GCC 12 -O3 warns falsely (-Wrestrict) on assign(".")
         entry.exists = true;
     } else {
-        const std::string_view last = parsed.Component(count - 1);
+        const std::string_view last = resolver.parsed.Component(count - 1);
         error = Entry(holder, last, lastLink == LastLink::Follow, learn, entry);
         if (error != 0 && error != ENOENT && error != ELOOP) {
             return Fail(DosErrorFromErrno(error, HostCall::Lookup, PathPart::Last), &holder, last,
@@ -620,72 +626,77 @@ DosError ResolveDosPath(std::string_view dosPath, LastLink lastLink, ResolvedEnt
         entry.folder = holder.fd;
     } else {
         entry.folder = AT_FDCWD;
-        scratch = entryPath;
-        Join(entryPath, holder.hostPath, scratch);
+        // The whole host path, spelled in place: the folder's path and a slash before the name.
+        resolver.entryName.insert(0, 1, '/');
+        if (holder.hostPath != "/") resolver.entryName.insert(0, holder.hostPath);
     }
-    entry.name = entryPath.c_str();
+    entry.name = resolver.entryName.c_str();
     return DosError::None;
 }
 
 void OfferEntryToOpen() {
-    entryReusable = true;
+    resolver.entryReusable = true;
 }
 
 bool ResolvedAgain(std::string_view dosPath) {
     const bool again =
-        entryReusable && SameIgnoringCase(dosPath.substr(0, dosPath.find('\0')), failure.dosPath);
-    entryReusable = false;
+        resolver.entryReusable &&
+        SameIgnoringCase(dosPath.substr(0, dosPath.find('\0')), resolver.failure.dosPath);
+    resolver.entryReusable = false;
     return again;
 }
 
 const LookupFailure& LastLookupFailure() {
-    return failure;
+    return resolver.failure;
 }
 
 void NoteRefusal(int error, mode_t mode) {
-    const std::string_view last =
-        parsed.Count() == 0 ? std::string_view() : parsed.Component(parsed.Count() - 1);
-    const Node* holder = entryNode < 0 ? nullptr : &nodes[static_cast<std::size_t>(entryNode)];
+    const std::string_view last = resolver.parsed.Count() == 0
+                                      ? std::string_view()
+                                      : resolver.parsed.Component(resolver.parsed.Count() - 1);
+    const Node* holder = resolver.entryNode < 0
+                             ? nullptr
+                             : &resolver.nodes[static_cast<std::size_t>(resolver.entryNode)];
     Fail(DosError::None, holder, last, false, error);
-    failure.refusedMode = mode;
+    resolver.failure.refusedMode = mode;
 }
 
 void ResolvedHostPath(std::string& path) {
     path.clear();
-    if (entryNode < 0) return;
-    const Node& holder = nodes[static_cast<std::size_t>(entryNode)];
+    if (resolver.entryNode < 0) return;
+    const Node& holder = resolver.nodes[static_cast<std::size_t>(resolver.entryNode)];
     if (holder.fd < 0) {
-        path = entryPath;
-    } else if (entryPath == ".") {
+        path = resolver.entryName;
+    } else if (resolver.entryName == ".") {
         path = holder.hostPath;
     } else {
-        Join(path, holder.hostPath, entryPath);
+        Join(path, holder.hostPath, resolver.entryName);
     }
 }
 
 void BeginLookupGroup() {
     StartLookup();
-    ++groupDepth;
+    ++resolver.groupDepth;
 }
 
 void EndLookupGroup() {
-    if (groupDepth > 0) --groupDepth;
+    if (resolver.groupDepth > 0) --resolver.groupDepth;
 }
 
 bool GiveUpKeptHandles() {
     bool any = NoticesAvailable();
-    for (const Node& node : nodes) any = any || (node.used && node.fd >= 0);
+    for (const Node& node : resolver.nodes) any = any || (node.used && node.fd >= 0);
     DropAll();
     StopNotices();
     any = GiveUpListingReserve() || any;
-    handlesScarce = true;
+    resolver.handlesScarce = true;
     return any;
 }
 
 void ResetResolverForTesting(bool useNotices) {
     DropAll();
-    handlesScarce = false;
-    groupDepth = 0;
+    resolver.handlesScarce = false;
+    resolver.groupDepth = 0;
     UseNoticesForTesting(useNotices);
 }
 

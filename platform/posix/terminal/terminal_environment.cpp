@@ -1,6 +1,6 @@
 // What the environment asks of the display. The locale name is read, not installed: the
 // program itself stays in the "C" locale whatever the user's settings.
-#include "platform/posix/terminal_environment.h"
+#include "platform/posix/terminal/terminal_environment.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -12,7 +12,7 @@
 #include "common/ascii_case.h"
 #include "platform/host_services.h"
 #include "platform/posix/interrupted_calls.h"
-#include "platform/posix/path_resolver.h"
+#include "platform/posix/paths/path_resolver.h"
 #include "platform/posix/posix_calls.h"
 
 namespace platform {
@@ -47,7 +47,7 @@ void FindCaseTwins(std::string_view dosPath, std::string& taken, std::vector<std
         return posix::SystemOpen(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     });
     if (fd < 0) return;
-    DIR* folder = fdopendir(fd);
+    DIR* folder = posix::SystemOpenDir(fd);
     if (folder == nullptr) {
         posix::SystemClose(fd);
         return;

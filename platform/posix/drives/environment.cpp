@@ -1,6 +1,6 @@
 // The environment on POSIX as a DOS program sees it, built once at first use into storage of
 // its own, so later changes to the process's environment cannot pull it from under the reader.
-#include "platform/posix/environment.h"
+#include "platform/posix/drives/environment.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -8,7 +8,7 @@
 
 #include "platform/host_services.h"
 #include "platform/operator_notes.h"
-#include "platform/posix/drives.h"
+#include "platform/posix/drives/drives.h"
 
 extern char** environ;
 

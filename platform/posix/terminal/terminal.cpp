@@ -1,6 +1,6 @@
 // The controlling terminal: its descriptor, the settings found at start-up and the one
 // restore that every end of the run reaches, the termination signals' handler included.
-#include "platform/posix/terminal.h"
+#include "platform/posix/terminal/terminal.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -10,8 +10,8 @@
 
 #include <cstring>
 
-#include "platform/posix/break_signals.h"
 #include "platform/posix/interrupted_calls.h"
+#include "platform/posix/terminal/fatal_signals.h"
 
 namespace posix {
 

@@ -17,29 +17,46 @@
 
 #include "platform/host_services.h"
 #include "platform/operator_notes.h"
+#include "platform/posix/files/replaced_file.h"
 #include "platform/posix/host_errors.h"
 #include "platform/posix/interrupted_calls.h"
-#include "platform/posix/lookup_notes.h"
-#include "platform/posix/path_resolver.h"
+#include "platform/posix/paths/lookup_notes.h"
+#include "platform/posix/paths/path_resolver.h"
 #include "platform/posix/posix_calls.h"
-#include "platform/posix/replaced_file.h"
 
 namespace platform {
 
 namespace {
 
-// The lookup's result; its strings keep their capacity from call to call.
-ResolvedEntry entry;
+// The file services' state for the whole run; the strings keep their capacity from call to
+// call.
+struct FileServices {
+    ResolvedEntry entry;         // the last lookup's result
+    std::string entryHostPath;   // the host path of the entry last resolved, for the operator
+    mode_t refusedMode = 0;      // what the entry a refused open found was
+    bool createNothing = false;  // a run that only checks: creates, cuts and writes nothing
 
-// The host path of the entry last resolved, for the operator; its capacity is kept.
-std::string entryPath;
+    // Whether /proc reopens a handle here; false once a reopen found no /proc (a chroot).
+    bool procReopens = true;
+    // A handle on /proc/self/fd, so that a reopen looks up one name rather than four; -1
+    // where it cannot be had (the full path is then taken).
+    int procFds = -1;
+    bool procFdsGivenUp = false;
+
+    // The path being opened: the entry's name under its folder, or a link's target.
+    std::string followed;
+    char linkTarget[4096];
+
+    const char* outputPlan = "";  // how the list the create gave is written, for a check
+    std::string listPath;         // the host path of the list being written, for the operator
+    std::string listFolder;       // its folder, where it is put in place at its close
+};
+
+FileServices files;
 
 // Another program may make or remove the file between the lookup and the open; the lookup is
 // then taken again, a few times at most.
 constexpr int CreateAttempts = 3;
-
-// A run that only checks: creates, cuts and writes nothing.
-bool createNothing = false;
 
 // DOS's read-only attribute: not one write permission bit. It binds root as well, whom the
 // host itself would let write.
@@ -67,20 +84,17 @@ bool OutOfHandles(int error) {
     return error == EMFILE || error == ENFILE;
 }
 
-// What the entry a refused open found was.
-mode_t refusedMode = 0;
-
 // A lookup whose facts, found or failed, are handed on to the operator's notes.
 DosError Resolve(std::string_view dosPath, LastLink lastLink, Learn learn = Learn::Status) {
-    const DosError error = ResolveDosPath(dosPath, lastLink, entry, learn);
+    const DosError error = ResolveDosPath(dosPath, lastLink, files.entry, learn);
     TellLookup();
     return error;
 }
 
 // A refusal of the entry last resolved, in words of the host's or of the program's own.
 void NoteEntryRefused(std::string_view reason) {
-    ResolvedHostPath(entryPath);
-    notes::NoteRefusal(entryPath, reason);
+    ResolvedHostPath(files.entryHostPath);
+    notes::NoteRefusal(files.entryHostPath, reason);
 }
 
 // DOS's own rules refuse an entry for what it is.
@@ -98,9 +112,9 @@ const char* KindReason(mode_t mode) {
 DosError Refused(int error, HostCall call) {
     NoteRefusal(error, 0);
     NoteEntryRefused(HostReason(error));
-    TellUnfollowedEntry(entry.folder, entry.name, error);
+    TellUnfollowedEntry(files.entry.folder, files.entry.name, error);
     if ((error == EACCES || error == EPERM) && call != HostCall::Create) {
-        TellRefusedAccount(entry.folder, entry.name, call == HostCall::OpenReadWrite);
+        TellRefusedAccount(files.entry.folder, files.entry.name, call == HostCall::OpenReadWrite);
     }
     return DosErrorFromErrno(error, call);
 }
@@ -132,32 +146,24 @@ bool NamingRefused(int error) {
            error == EACCES;
 }
 
-// Whether /proc reopens a handle here; false once a reopen found no /proc (a chroot).
-bool procReopens = true;
-
-// A handle on /proc/self/fd, so that a reopen looks up one name rather than four; AT_FDCWD
-// where it cannot be had (the full path is then taken).
-int procFds = -1;
-bool procFdsGivenUp = false;
-
 int ProcFds() {
 #if defined(O_PATH)
-    if (procFds < 0 && !procFdsGivenUp) {
-        procFds = OpenRestarting(AT_FDCWD, "/proc/self/fd", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (files.procFds < 0 && !files.procFdsGivenUp) {
+        files.procFds = OpenRestarting(AT_FDCWD, "/proc/self/fd", O_PATH | O_DIRECTORY | O_CLOEXEC);
     }
 #endif
-    return procFds >= 0 ? procFds : AT_FDCWD;
+    return files.procFds >= 0 ? files.procFds : AT_FDCWD;
 }
 
 // Gives the program's own files every descriptor the file services hold for themselves.
 bool GiveUpHeldHandles() {
     bool any = false;
-    if (procFds >= 0) {
-        posix::SystemClose(procFds);
-        procFds = -1;
+    if (files.procFds >= 0) {
+        posix::SystemClose(files.procFds);
+        files.procFds = -1;
         any = true;
     }
-    procFdsGivenUp = true;
+    files.procFdsGivenUp = true;
     const bool kept = GiveUpKeptHandles();
     return kept || any;
 }
@@ -166,7 +172,7 @@ bool GiveUpHeldHandles() {
 // file up into its upper layer at such an open. There the access is asked without the open,
 // and the file is opened for reading; false with errno when the access is refused.
 bool CheckedWithoutWriting(int named, int& flags) {
-    if (!createNothing || (flags & O_ACCMODE) == O_RDONLY) return true;
+    if (!files.createNothing || (flags & O_ACCMODE) == O_RDONLY) return true;
 #if defined(__linux__)
     constexpr long OverlayMagic = 0x794c7630;
     struct statfs fileSystem {};
@@ -175,7 +181,7 @@ bool CheckedWithoutWriting(int named, int& flags) {
     (void)named;
     return true;
 #endif
-    if (faccessat(entry.folder, entry.name, W_OK, AT_EACCESS) != 0) return false;
+    if (faccessat(files.entry.folder, files.entry.name, W_OK, AT_EACCESS) != 0) return false;
     flags = (flags & ~O_ACCMODE) | O_RDONLY;
     return true;
 }
@@ -188,7 +194,7 @@ bool CheckedWithoutWriting(int named, int& flags) {
 int OpenPlainFile(int flags, bool followLink, bool writable, bool& refused) {
     refused = false;
 #if defined(O_PATH)
-    const int named = OpenRestarting(entry.folder, entry.name,
+    const int named = OpenRestarting(files.entry.folder, files.entry.name,
                                      O_PATH | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
     // A handle that only names a file may be refused as such (some sandboxes): the open is
     // then made as where no handle can be reopened.
@@ -199,7 +205,7 @@ int OpenPlainFile(int flags, bool followLink, bool writable, bool& refused) {
         if (statusError != 0 || !S_ISREG(status.st_mode) || (writable && IsReadOnly(status))) {
             posix::SystemClose(named);
             refused = statusError == 0;
-            refusedMode = status.st_mode;
+            files.refusedMode = status.st_mode;
             errno = statusError;
             return -1;
         }
@@ -209,7 +215,7 @@ int OpenPlainFile(int flags, bool followLink, bool writable, bool& refused) {
             errno = error;
             return -1;
         }
-        if (procReopens) {
+        if (files.procReopens) {
             char reopen[32];
             const int at = ProcFds();
             std::snprintf(reopen, sizeof reopen, at == AT_FDCWD ? "/proc/self/fd/%d" : "%d", named);
@@ -223,7 +229,7 @@ int OpenPlainFile(int flags, bool followLink, bool writable, bool& refused) {
                 errno = error;
                 return fd;
             }
-            if (error == ENOENT) procReopens = false;
+            if (error == ENOENT) files.procReopens = false;
         } else {
             posix::SystemClose(named);
         }
@@ -232,19 +238,20 @@ int OpenPlainFile(int flags, bool followLink, bool writable, bool& refused) {
     // No way to reopen a handle: the kind is asked of the entry and then of what was opened,
     // O_NONBLOCK keeping a FIFO that took the file's place meanwhile from making it wait.
     struct stat before {};
-    const char* name = entry.name;
+    const char* name = files.entry.name;
     const int statusFlags = followLink ? 0 : AT_SYMLINK_NOFOLLOW;
-    if (posix::RestartInterrupted(
-            [&] { return posix::SystemFstatAt(entry.folder, name, &before, statusFlags); }) != 0) {
+    if (posix::RestartInterrupted([&] {
+            return posix::SystemFstatAt(files.entry.folder, name, &before, statusFlags);
+        }) != 0) {
         return -1;
     }
     if (!S_ISREG(before.st_mode) || (writable && IsReadOnly(before))) {
         refused = true;
-        refusedMode = before.st_mode;
+        files.refusedMode = before.st_mode;
         return -1;
     }
     const int fd =
-        OpenRestarting(entry.folder, name,
+        OpenRestarting(files.entry.folder, name,
                        flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
     if (fd < 0) return -1;
     struct stat after {};
@@ -253,7 +260,7 @@ int OpenPlainFile(int flags, bool followLink, bool writable, bool& refused) {
         !S_ISREG(after.st_mode)) {
         posix::SystemClose(fd);
         refused = error == 0;
-        refusedMode = after.st_mode;
+        files.refusedMode = after.st_mode;
         errno = error;
         return -1;
     }
@@ -263,20 +270,15 @@ int OpenPlainFile(int flags, bool followLink, bool writable, bool& refused) {
 // Past this many links followed in one open, the host too would call it a loop.
 constexpr int LinkHops = 40;
 
-// The path being opened: the entry's name under its folder, or a link's target; its capacity
-// is kept from open to open.
-std::string followed;
-char linkTarget[4096];
-
 // Replaces followed, a link under at, with the path it leads to; false with errno.
 bool FollowLink(int& at, std::string& path) {
-    const ssize_t length = readlinkat(at, path.c_str(), linkTarget, sizeof linkTarget);
+    const ssize_t length = readlinkat(at, path.c_str(), files.linkTarget, sizeof files.linkTarget);
     if (length < 0) return false;
-    if (static_cast<std::size_t>(length) == sizeof linkTarget) {
+    if (static_cast<std::size_t>(length) == sizeof files.linkTarget) {
         errno = ENAMETOOLONG;
         return false;
     }
-    const std::string_view target(linkTarget, static_cast<std::size_t>(length));
+    const std::string_view target(files.linkTarget, static_cast<std::size_t>(length));
     if (target.empty()) {
         errno = ENOENT;
         return false;
@@ -296,7 +298,7 @@ bool FollowLink(int& at, std::string& path) {
 // As CheckedWithoutWriting, for a plain file at path under at, before it is opened: on an
 // overlay a check asks for the access and opens the file for reading.
 bool CheckedWithoutWritingAt(int at, const char* path, int& flags) {
-    if (!createNothing || (flags & O_ACCMODE) == O_RDONLY) return true;
+    if (!files.createNothing || (flags & O_ACCMODE) == O_RDONLY) return true;
 #if defined(O_PATH)
     const int named = OpenRestarting(at, path, O_PATH | O_NOFOLLOW | O_CLOEXEC);
     if (named < 0) return true;  // the open itself then tells what is wrong
@@ -320,17 +322,18 @@ bool CheckedWithoutWritingAt(int at, const char* path, int& flags) {
 // so a FIFO swapped in that instant is closed unread. -1 with errno, or with refused set.
 int OpenForReading(int flags, bool writable, bool& refused) {
     refused = false;
-    int at = entry.folder;
-    followed.assign(entry.name);
+    int at = files.entry.folder;
+    files.followed.assign(files.entry.name);
     // The kind known of the entry itself: the listing's, or a plain file whose status the
     // lookup took through any link (the open then finds out whether it is one).
-    unsigned char kind = entry.listedKind;
-    if (entry.statusKnown) kind = S_ISREG(entry.status.st_mode) ? DT_REG : DT_UNKNOWN;
+    unsigned char kind = files.entry.listedKind;
+    if (files.entry.statusKnown) kind = S_ISREG(files.entry.status.st_mode) ? DT_REG : DT_UNKNOWN;
     for (int hop = 0;;) {
         if (kind != DT_REG) {
             struct stat status {};
             if (posix::RestartInterrupted([&] {
-                    return posix::SystemFstatAt(at, followed.c_str(), &status, AT_SYMLINK_NOFOLLOW);
+                    return posix::SystemFstatAt(at, files.followed.c_str(), &status,
+                                                AT_SYMLINK_NOFOLLOW);
                 }) != 0) {
                 return -1;
             }
@@ -340,20 +343,20 @@ int OpenForReading(int flags, bool writable, bool& refused) {
                     return -1;
                 }
                 kind = DT_UNKNOWN;
-                if (FollowLink(at, followed)) continue;
+                if (FollowLink(at, files.followed)) continue;
                 // No longer a link (another took its place): its kind is asked again.
                 if (errno == EINVAL) continue;
                 return -1;
             }
             if (!S_ISREG(status.st_mode) || (writable && IsReadOnly(status))) {
                 refused = true;
-                refusedMode = status.st_mode;
+                files.refusedMode = status.st_mode;
                 return -1;
             }
         }
         int opening = flags;
-        if (!CheckedWithoutWritingAt(at, followed.c_str(), opening)) return -1;
-        const int fd = OpenRestarting(at, followed.c_str(),
+        if (!CheckedWithoutWritingAt(at, files.followed.c_str(), opening)) return -1;
+        const int fd = OpenRestarting(at, files.followed.c_str(),
                                       opening | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
         if (fd < 0 && errno == ELOOP && ++hop <= LinkHops) {
             kind = DT_UNKNOWN;  // a link, or one put in its place: its kind is asked of it
@@ -365,7 +368,7 @@ int OpenForReading(int flags, bool writable, bool& refused) {
         if (error != 0 || !S_ISREG(opened.st_mode) || (writable && IsReadOnly(opened))) {
             posix::SystemClose(fd);
             refused = error == 0;
-            refusedMode = opened.st_mode;
+            files.refusedMode = opened.st_mode;
             errno = error;
             return -1;
         }
@@ -421,27 +424,28 @@ DosError RefusedAsHeld(const struct flock& holder) {
 // Closes the file when it is held by another.
 DosError HoldInPlace(int fd) {
     struct flock lock = WholeFileLock();
-    if (fcntl(fd, createNothing ? AskLock : TakeLock, &lock) != 0) {
+    if (posix::SystemLock(fd, files.createNothing ? AskLock : TakeLock, &lock) != 0) {
         const int error = errno;
         if (KeepsNoLocks(error)) return DosError::None;
         if (error != EAGAIN && error != EACCES) {
             return CloseAfterFailure(fd, Refused(error, HostCall::Create));
         }
         struct flock holder = WholeFileLock();
-        if (fcntl(fd, AskLock, &holder) != 0) holder.l_pid = 0;
+        if (posix::SystemLock(fd, AskLock, &holder) != 0) holder.l_pid = 0;
         return CloseAfterFailure(fd, RefusedAsHeld(holder));
     }
-    if (createNothing && lock.l_type != F_UNLCK) return CloseAfterFailure(fd, RefusedAsHeld(lock));
+    if (files.createNothing && lock.l_type != F_UNLCK)
+        return CloseAfterFailure(fd, RefusedAsHeld(lock));
     return DosError::None;
 }
 
 // The folder that holds the entry last resolved, as a handle and a name to reach it by.
 int EntryFolder(std::string& scratch, const char*& name) {
-    if (entry.folder != AT_FDCWD) {
+    if (files.entry.folder != AT_FDCWD) {
         name = ".";
-        return entry.folder;
+        return files.entry.folder;
     }
-    scratch.assign(entry.name);
+    scratch.assign(files.entry.name);
     const std::size_t slash = scratch.rfind('/');
     scratch.resize(slash == 0 || slash == std::string::npos ? 1 : slash);
     if (slash == std::string::npos) scratch[0] = '.';
@@ -495,12 +499,12 @@ int OpenFolder(int at, const char* name) {
 // The folder of the entry last resolved, on a handle of the output's own (the resolver may
 // give its handles up), and the entry's name in it. -1 with errno.
 int OpenOutputFolder(const char*& name) {
-    if (entry.folder != AT_FDCWD) {
-        name = entry.name;
-        return fcntl(entry.folder, F_DUPFD_CLOEXEC, 0);
+    if (files.entry.folder != AT_FDCWD) {
+        name = files.entry.name;
+        return fcntl(files.entry.folder, F_DUPFD_CLOEXEC, 0);
     }
-    const char* slash = std::strrchr(entry.name, '/');
-    name = slash == nullptr ? entry.name : slash + 1;
+    const char* slash = std::strrchr(files.entry.name, '/');
+    name = slash == nullptr ? files.entry.name : slash + 1;
     std::string scratch;
     const char* folderName = nullptr;
     const int at = EntryFolder(scratch, folderName);
@@ -510,12 +514,6 @@ int OpenOutputFolder(const char*& name) {
 // How the list the create gave is written, for a check's report.
 constexpr const char* ReplacedWhole =
     "replaced whole: written to a new file of its folder, which takes its name at the end";
-const char* outputPlan = "";
-
-// The host path of the list being written, for the operator, and of its folder, where it is
-// put in place at its close; their capacity is kept.
-std::string listPath;
-std::string listFolder;
 
 // One try of the create: again when the file changed under it or handles were given up.
 struct Attempt {
@@ -537,7 +535,7 @@ Attempt FailedCall(int error) {
 
 Attempt Opened(int fd, const char* plan, Handle& handle) {
     handle = fd;
-    outputPlan = plan;
+    files.outputPlan = plan;
     return Done(DosError::None);
 }
 
@@ -571,7 +569,8 @@ constexpr const char* OwnerNotGiven =
 Attempt WriteInPlace(int fd, const char* plan, Handle& handle) {
     const DosError held = HoldInPlace(fd);
     if (held != DosError::None) return Done(held);
-    if (!createNothing && posix::RestartInterrupted([&] { return ftruncate(fd, 0); }) != 0) {
+    if (!files.createNothing &&
+        posix::RestartInterrupted([&] { return posix::SystemTruncate(fd, 0); }) != 0) {
         return Done(CloseAfterFailure(fd, Refused(errno, HostCall::Create)));
     }
     return Opened(fd, plan, handle);
@@ -582,7 +581,8 @@ Attempt CreateNewList(Handle& handle) {
     const int folder = OpenOutputFolder(name);
     if (folder < 0) return FailedCall(errno);
     int fd = -1;
-    const posix::Replacement made = posix::MakeReplacement(folder, listFolder, name, nullptr, fd);
+    const posix::Replacement made =
+        posix::MakeReplacement(folder, files.listFolder, name, nullptr, fd);
     const int error = errno;
     posix::SystemClose(folder);
     if (made == posix::Replacement::Made) return Opened(fd, ReplacedWhole, handle);
@@ -611,7 +611,7 @@ Attempt ReplaceExistingList(int fd, Handle& handle) {
     }
     int made = -1;
     const posix::Replacement replacement =
-        posix::MakeReplacement(folder, listFolder, name, &status, made);
+        posix::MakeReplacement(folder, files.listFolder, name, &status, made);
     const int error = errno;
     posix::SystemClose(folder);
     switch (replacement) {
@@ -633,7 +633,7 @@ Attempt OpenExistingList(Handle& handle) {
     // The file is cut or replaced only once it is open and still a plain, writable file.
     bool refused = false;
     const int fd = OpenPlainFile(O_WRONLY, false, true, refused);
-    if (refused) return Done(RefusedKind(refusedMode));
+    if (refused) return Done(RefusedKind(files.refusedMode));
     if (fd >= 0) return ReplaceExistingList(fd, handle);
     if (errno == ENOENT) return Again;
     return FailedCall(errno);
@@ -675,10 +675,11 @@ Attempt CheckNewList(Handle& handle) {
 }
 
 Attempt CheckExistingList(Handle& handle) {
-    if (faccessat(entry.folder, entry.name, W_OK, AT_EACCESS) != 0) return FailedCall(errno);
+    if (faccessat(files.entry.folder, files.entry.name, W_OK, AT_EACCESS) != 0)
+        return FailedCall(errno);
     bool refused = false;
     const int fd = OpenPlainFile(O_RDONLY, false, true, refused);
-    if (refused) return Done(RefusedKind(refusedMode));
+    if (refused) return Done(RefusedKind(files.refusedMode));
     if (fd < 0) return errno == ENOENT ? Again : FailedCall(errno);
     const DosError linked = RefusePlantedHardLink(fd);
     if (linked != DosError::None) return Done(CloseAfterFailure(fd, linked));
@@ -717,11 +718,11 @@ DosError LookUpAttributes(std::string_view dosPath, std::uint8_t& attributes) {
     attributes = 0;
     const DosError error = Resolve(dosPath, LastLink::Follow);
     if (error != DosError::None) return error;
-    if (!entry.exists) return DosErrorFromErrno(ENOENT, HostCall::Lookup, PathPart::Last);
+    if (!files.entry.exists) return DosErrorFromErrno(ENOENT, HostCall::Lookup, PathPart::Last);
     // No host file is a volume label, and the host keeps no hidden, system or archive bits.
-    if (S_ISDIR(entry.status.st_mode)) {
+    if (S_ISDIR(files.entry.status.st_mode)) {
         attributes = AttrDirectory;
-    } else if (S_ISREG(entry.status.st_mode) && IsReadOnly(entry.status)) {
+    } else if (S_ISREG(files.entry.status.st_mode) && IsReadOnly(files.entry.status)) {
         attributes = AttrReadOnly;
     }
     return DosError::None;
@@ -734,22 +735,23 @@ bool NamesFile(std::string_view dosPath) {
     // over as missing.
     if (error == DosError::TooManyOpenFiles) return true;
     if (error != DosError::None) return false;
-    if (!entry.exists) return false;
+    if (!files.entry.exists) return false;
     // A kept listing tells a plain file or folder from its entry; a link or an untold type is
     // asked of the host. No host file is a volume label.
     bool folder = false;
-    if (entry.statusKnown) {
-        folder = S_ISDIR(entry.status.st_mode);
-    } else if (entry.listedKind == DT_REG || entry.listedKind == DT_DIR) {
-        folder = entry.listedKind == DT_DIR;
+    if (files.entry.statusKnown) {
+        folder = S_ISDIR(files.entry.status.st_mode);
+    } else if (files.entry.listedKind == DT_REG || files.entry.listedKind == DT_DIR) {
+        folder = files.entry.listedKind == DT_DIR;
     } else {
         if (posix::RestartInterrupted([&] {
-                return posix::SystemFstatAt(entry.folder, entry.name, &entry.status, 0);
+                return posix::SystemFstatAt(files.entry.folder, files.entry.name,
+                                            &files.entry.status, 0);
             }) != 0) {
-            TellUnfollowedEntry(entry.folder, entry.name, errno);
+            TellUnfollowedEntry(files.entry.folder, files.entry.name, errno);
             return false;
         }
-        folder = S_ISDIR(entry.status.st_mode);
+        folder = S_ISDIR(files.entry.status.st_mode);
     }
     if (folder) return false;
     OfferEntryToOpen();
@@ -778,18 +780,18 @@ DosError OpenExisting(std::string_view dosPath, Access access, Handle& handle) {
             if (error != DosError::None) return error;
         }
         resolved = false;
-        if (!entry.exists) return DosErrorFromErrno(ENOENT, call, PathPart::Last);
+        if (!files.entry.exists) return DosErrorFromErrno(ENOENT, call, PathPart::Last);
         // A directory, device, FIFO or socket is refused before any open, so none is ever
         // woken or waited on.
-        if (entry.statusKnown && !S_ISREG(entry.status.st_mode)) {
-            return RefusedKind(entry.status.st_mode);
+        if (files.entry.statusKnown && !S_ISREG(files.entry.status.st_mode)) {
+            return RefusedKind(files.entry.status.st_mode);
         }
-        if (entry.statusKnown && writable && IsReadOnly(entry.status)) {
-            return RefusedKind(entry.status.st_mode);
+        if (files.entry.statusKnown && writable && IsReadOnly(files.entry.status)) {
+            return RefusedKind(files.entry.status.st_mode);
         }
         bool refused = false;
         const int fd = OpenForReading(writable ? O_RDWR : O_RDONLY, writable, refused);
-        if (refused) return RefusedKind(refusedMode);
+        if (refused) return RefusedKind(files.refusedMode);
         if (fd >= 0) {
             handle = fd;
             return DosError::None;
@@ -804,22 +806,23 @@ DosError OpenExisting(std::string_view dosPath, Access access, Handle& handle) {
 
 DosError CreateOrEmpty(std::string_view dosPath, Handle& handle) {
     handle = -1;
-    outputPlan = "";
+    files.outputPlan = "";
     for (int attempt = 0; attempt < CreateAttempts; ++attempt) {
         const DosError error = Resolve(dosPath, LastLink::Keep);
         if (error != DosError::None) return error;
-        ResolvedHostPath(listPath);
-        const std::size_t slash = listPath.rfind('/');
-        listFolder.assign(listPath, 0, slash == 0 || slash == std::string::npos ? 1 : slash);
+        ResolvedHostPath(files.listPath);
+        const std::size_t slash = files.listPath.rfind('/');
+        files.listFolder.assign(files.listPath, 0,
+                                slash == 0 || slash == std::string::npos ? 1 : slash);
         Attempt made;
-        if (!entry.exists) {
-            made = createNothing ? CheckNewList(handle) : CreateNewList(handle);
-        } else if (!S_ISREG(entry.status.st_mode) || IsReadOnly(entry.status)) {
+        if (!files.entry.exists) {
+            made = files.createNothing ? CheckNewList(handle) : CreateNewList(handle);
+        } else if (!S_ISREG(files.entry.status.st_mode) || IsReadOnly(files.entry.status)) {
             // Never through a link, so a link planted in a shared folder cannot aim the output
             // elsewhere; never over a directory, device, FIFO or socket, nor a read-only file.
-            return RefusedKind(entry.status.st_mode);
+            return RefusedKind(files.entry.status.st_mode);
         } else {
-            made = createNothing ? CheckExistingList(handle) : OpenExistingList(handle);
+            made = files.createNothing ? CheckExistingList(handle) : OpenExistingList(handle);
         }
         if (!made.again) return made.error;
     }
@@ -827,10 +830,10 @@ DosError CreateOrEmpty(std::string_view dosPath, Handle& handle) {
 }
 
 std::string_view OutputPlan() {
-    return outputPlan;
+    return files.outputPlan;
 }
 void CreateAndWriteNothing() {
-    createNothing = true;
+    files.createNothing = true;
 }
 
 DosError ReadBytes(Handle handle, void* buffer, std::size_t count, std::size_t& got) {
@@ -844,7 +847,7 @@ DosError ReadBytes(Handle handle, void* buffer, std::size_t count, std::size_t& 
 
 DosError WriteBytes(Handle handle, const void* buffer, std::size_t count, std::size_t& written) {
     written = 0;
-    if (createNothing) {
+    if (files.createNothing) {
         written = count;
         return DosError::None;
     }
@@ -890,7 +893,7 @@ DosError CloseOutput(Handle handle, bool publish) {
     // The list takes its place in the folder at the path it was made in.
     int folder = -1;
     do {
-        folder = OpenFolder(AT_FDCWD, listFolder.c_str());
+        folder = OpenFolder(AT_FDCWD, files.listFolder.c_str());
     } while (folder < 0 && OutOfHandles(errno) && GiveUpHeldHandles());
     const int published = folder < 0 ? -1 : posix::PublishReplacement(handle, folder);
     const int error = errno;
@@ -898,7 +901,7 @@ DosError CloseOutput(Handle handle, bool publish) {
     if (folder < 0) posix::DropReplacement(handle);
     if (published == 0) return DosError::None;
     // The old list, or none, stays as it was.
-    notes::NoteRefusal(listPath, HostReason(error));
+    notes::NoteRefusal(files.listPath, HostReason(error));
     return DosErrorFromErrno(error, HostCall::Close);
 }
 

@@ -25,10 +25,10 @@ struct Notice {
 bool NoticesAvailable();
 
 // A watch on the folder at path (its last component never followed), each change to its
-// entries and its own removal or rename reported; with children, also changes of its
-// entries' attributes. Returns the watch, or -1: no watch (a link, a limit, another watch
-// already on the same folder). The path may begin at a handle: "/proc/self/fd/N/name".
-int WatchFolder(const char* path, bool children);
+// entries and its own removal or rename reported. Returns the watch, or -1: no watch (a link, a
+// limit, another watch already on the same folder). The path may begin at a handle:
+// "/proc/self/fd/N/name".
+int WatchFolder(const char* path);
 
 // A watch on a folder above a drive's folder, by its whole path, following no link in its last
 // component: each change to its entries (attributes included) and its own removal or rename.

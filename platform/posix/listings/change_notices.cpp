@@ -2,7 +2,7 @@
 // /proc/self/mountinfo, whose poll reports any mount made or removed in the namespace. Both
 // are asked with one poll per lookup. Other hosts have none, and their folders are checked by
 // their times.
-#include "platform/posix/change_notices.h"
+#include "platform/posix/listings/change_notices.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -29,16 +29,21 @@ namespace {
 
 enum class State { Unopened, Open, Unavailable };
 
-State state = State::Unopened;
-int notices = -1;
-int mounts = -1;
-bool disabledForTesting = false;
+// The notices' state for the whole run.
+struct Notices {
+    State state = State::Unopened;
+    int inotify = -1;  // the watches' descriptor
+    int mounts = -1;   // /proc/self/mountinfo, polled for mounts made or removed
+    bool disabledForTesting = false;
+};
+
+Notices notices;
 
 void CloseBoth() {
-    if (notices >= 0) posix::SystemClose(notices);
-    if (mounts >= 0) posix::SystemClose(mounts);
-    notices = -1;
-    mounts = -1;
+    if (notices.inotify >= 0) posix::SystemClose(notices.inotify);
+    if (notices.mounts >= 0) posix::SystemClose(notices.mounts);
+    notices.inotify = -1;
+    notices.mounts = -1;
 }
 
 #if defined(__linux__)
@@ -72,7 +77,7 @@ void HandReleaseToHelper() {
     if (fork() != 0) return;
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != run) _exit(0);  // the run ended before the request was made
-    CloseAllBut(notices);
+    CloseAllBut(notices.inotify);
     // A session of its own: the terminal's Ctrl-C and hang-up are for the run, not for it.
     setsid();
     if (chdir("/") != 0) {
@@ -86,18 +91,18 @@ void HandReleaseToHelper() {
 }
 
 void Open() {
-    state = State::Unavailable;
-    if (disabledForTesting) return;
-    notices = posix::SystemNoticesOpen(IN_NONBLOCK | IN_CLOEXEC);
-    if (notices < 0) return;
+    notices.state = State::Unavailable;
+    if (notices.disabledForTesting) return;
+    notices.inotify = posix::SystemNoticesOpen(IN_NONBLOCK | IN_CLOEXEC);
+    if (notices.inotify < 0) return;
     // Without the mount table a bind mount over a watched folder would go unseen.
-    mounts = posix::RestartInterrupted(
+    notices.mounts = posix::RestartInterrupted(
         [] { return posix::SystemOpen("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC, 0); });
-    if (mounts < 0) {
+    if (notices.mounts < 0) {
         CloseBoth();
         return;
     }
-    state = State::Open;
+    notices.state = State::Open;
     HandReleaseToHelper();
 }
 
@@ -107,22 +112,21 @@ void Open() {
 
 bool NoticesAvailable() {
 #if defined(__linux__)
-    if (state == State::Unopened) Open();
+    if (notices.state == State::Unopened) Open();
 #endif
-    return state == State::Open;
+    return notices.state == State::Open;
 }
 
 #if defined(__linux__)
 
-int WatchFolder(const char* path, bool children) {
+int WatchFolder(const char* path) {
     if (!NoticesAvailable()) return -1;
-    const std::uint32_t mask = FolderEvents | IN_MASK_CREATE | (children ? IN_ATTRIB : 0u);
-    return posix::SystemNoticeWatch(notices, path, mask);
+    return posix::SystemNoticeWatch(notices.inotify, path, FolderEvents | IN_MASK_CREATE);
 }
 
 int WatchAncestor(const char* path) {
     if (!NoticesAvailable()) return -1;
-    return posix::SystemNoticeWatch(notices, path, FolderEvents | IN_ATTRIB | IN_MASK_ADD);
+    return posix::SystemNoticeWatch(notices.inotify, path, FolderEvents | IN_ATTRIB | IN_MASK_ADD);
 }
 
 bool WatchHoldsFolder(int fd, int watch, bool entryAttributes) {
@@ -133,11 +137,11 @@ bool WatchHoldsFolder(int fd, int watch, bool entryAttributes) {
     // watch already there, the same events change nothing, and its number comes back.
     const std::uint32_t mask = (FolderEvents & ~static_cast<std::uint32_t>(IN_DONT_FOLLOW)) |
                                (entryAttributes ? IN_ATTRIB : 0u) | IN_MASK_ADD;
-    return posix::SystemNoticeWatch(notices, path, mask) == watch;
+    return posix::SystemNoticeWatch(notices.inotify, path, mask) == watch;
 }
 
 void RemoveWatch(int watch) {
-    if (watch >= 0 && notices >= 0) inotify_rm_watch(notices, watch);
+    if (watch >= 0 && notices.inotify >= 0) inotify_rm_watch(notices.inotify, watch);
 }
 
 bool ReportsChanges(int fd) {
@@ -170,8 +174,8 @@ Notice::Kind KindOf(std::uint32_t mask) {
 }
 
 bool TakeNotices(void (*changed)(const Notice& notice)) {
-    if (state != State::Open) return true;
-    pollfd asked[2] = {{notices, POLLIN, 0}, {mounts, POLLPRI, 0}};
+    if (notices.state != State::Open) return true;
+    pollfd asked[2] = {{notices.inotify, POLLIN, 0}, {notices.mounts, POLLPRI, 0}};
     const int ready = posix::RestartInterrupted([&] { return poll(asked, 2, 0); });
     if (ready <= 0) return ready == 0;
     bool keep = (asked[1].revents & (POLLPRI | POLLERR)) == 0;
@@ -179,7 +183,7 @@ bool TakeNotices(void (*changed)(const Notice& notice)) {
     alignas(inotify_event) char buffer[16384];
     for (;;) {
         const ssize_t got =
-            posix::RestartInterrupted([&] { return read(notices, buffer, sizeof buffer); });
+            posix::RestartInterrupted([&] { return read(notices.inotify, buffer, sizeof buffer); });
         if (got <= 0) break;
         for (ssize_t at = 0; at < got;) {
             const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
@@ -208,7 +212,7 @@ bool TakeNotices(void (*changed)(const Notice& notice)) {
 
 #else
 
-int WatchFolder(const char*, bool) {
+int WatchFolder(const char*) {
     return -1;
 }
 
@@ -234,13 +238,13 @@ bool TakeNotices(void (*)(const Notice&)) {
 
 void StopNotices() {
     CloseBoth();
-    state = State::Unavailable;
+    notices.state = State::Unavailable;
 }
 
 void UseNoticesForTesting(bool use) {
     CloseBoth();
-    disabledForTesting = !use;
-    state = State::Unopened;
+    notices.disabledForTesting = !use;
+    notices.state = State::Unopened;
 }
 
 }  // namespace platform

@@ -1,6 +1,6 @@
 // The resolver's facts in the notes' terms: the drive and its mapping, the host folder reached
 // and the component missing or refused there, a folder that could not be listed.
-#include "platform/posix/lookup_notes.h"
+#include "platform/posix/paths/lookup_notes.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -10,9 +10,9 @@
 #include <string>
 
 #include "platform/operator_notes.h"
-#include "platform/posix/drives.h"
+#include "platform/posix/drives/drives.h"
 #include "platform/posix/host_errors.h"
-#include "platform/posix/path_resolver.h"
+#include "platform/posix/paths/path_resolver.h"
 
 namespace platform {
 

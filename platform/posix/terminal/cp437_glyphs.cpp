@@ -1,6 +1,6 @@
 // The IBM PC character set (code page 437) turned into UTF-8 once at compile time, so a cell's
 // glyph is a table look-up.
-#include "platform/posix/cp437_glyphs.h"
+#include "platform/posix/terminal/cp437_glyphs.h"
 
 #include <array>
 

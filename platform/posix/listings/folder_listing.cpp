@@ -3,7 +3,7 @@
 // listing costs its names' bytes and six bytes each, and a little room for names that notices
 // add. When memory for one cannot be had, the folder is searched as it is read, and nothing
 // is kept.
-#include "platform/posix/folder_listing.h"
+#include "platform/posix/listings/folder_listing.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -56,18 +56,19 @@ struct Listing {
     std::vector<std::uint32_t> entries;
 };
 
+// The listings' state for the whole run.
 struct ListingCache {
     std::array<Listing, CacheSlots> slots;
     std::uint64_t useCount = 0;
+    // One descriptor held back for reading folders. With every other descriptor taken, a
+    // lookup in another case must still work: a missing handle would pass for a missing file,
+    // and a database would be passed over without a word where its open stops the run with 4.
+    int reserve = -1;
+    bool reserveGivenAway = false;
+    std::string scanned;  // the name found by a search of a folder while it is read
 };
 
 ListingCache cache;
-
-// One descriptor held back for reading folders. With every other descriptor taken, a lookup
-// in another case must still work: a missing handle would pass for a missing file, and a
-// database would be passed over without a word where its open stops the run with 4.
-int reserve = -1;
-bool reserveGivenAway = false;
 
 int OpenFolder(int at, const char* path) {
     return posix::RestartInterrupted(
@@ -132,9 +133,9 @@ class FolderReading {
   public:
     FolderReading(int at, const char* path) {
         int fd = OpenFolder(at, path);
-        if (fd < 0 && (errno == EMFILE || errno == ENFILE) && reserve >= 0) {
-            posix::SystemClose(reserve);
-            reserve = -1;
+        if (fd < 0 && (errno == EMFILE || errno == ENFILE) && cache.reserve >= 0) {
+            posix::SystemClose(cache.reserve);
+            cache.reserve = -1;
             tookReserve_ = true;
             fd = OpenFolder(at, path);
         }
@@ -142,7 +143,7 @@ class FolderReading {
             error_ = errno;
             return;
         }
-        folder_ = fdopendir(fd);
+        folder_ = posix::SystemOpenDir(fd);
         if (folder_ == nullptr) {
             error_ = errno;
             posix::SystemClose(fd);
@@ -223,9 +224,6 @@ int ReadListing(Listing& listing, int at, const char* path, const struct stat& s
     return 0;
 }
 
-// The folder searched while it is read, for when no listing can be kept.
-std::string scanned;
-
 int ScanFolder(int at, const char* path, std::string_view name, ListingMatch& match,
                std::string_view& spelled, unsigned char& kind) {
     const FolderReading reading(at, path);
@@ -236,15 +234,15 @@ int ScanFolder(int at, const char* path, std::string_view name, ListingMatch& ma
     const int error =
         ReadEntries(folder, [&](std::string_view candidate, unsigned char candidateKind) {
             if (CompareFolded(candidate, name) != 0) return;
-            if (!Better(candidate, name, scanned, found)) return;
+            if (!Better(candidate, name, cache.scanned, found)) return;
             // No larger than the name looked for, whose storage the caller already holds.
-            scanned.assign(candidate);
+            cache.scanned.assign(candidate);
             found = candidate == name ? ListingMatch::Exact : ListingMatch::Other;
             foundKind = candidateKind;
         });
     if (error != 0) return error;
     match = found;
-    spelled = scanned;
+    spelled = cache.scanned;
     kind = foundKind;
     return 0;
 }
@@ -321,13 +319,13 @@ void MatchIn(Listing& listing, std::string_view name, ListingMatch& match,
 }  // namespace
 
 void KeepListingReserve() {
-    if (reserveGivenAway) {
-        reserveGivenAway = false;
+    if (cache.reserveGivenAway) {
+        cache.reserveGivenAway = false;
         return;
     }
-    if (reserve < 0) reserve = OpenFolder(AT_FDCWD, "/");
+    if (cache.reserve < 0) cache.reserve = OpenFolder(AT_FDCWD, "/");
     // A host name has at most 255 bytes: a search without memory to spare needs no more.
-    if (scanned.capacity() < 255) scanned.reserve(255);
+    if (cache.scanned.capacity() < 255) cache.scanned.reserve(255);
 }
 
 // Times of whole seconds come from a file system that keeps no finer ones, and may be rounded
@@ -414,10 +412,10 @@ void ListingRemoved(dev_t device, ino_t inode, std::string_view name) {
 }
 
 bool GiveUpListingReserve() {
-    const bool held = reserve >= 0;
-    if (held) posix::SystemClose(reserve);
-    reserve = -1;
-    reserveGivenAway = true;
+    const bool held = cache.reserve >= 0;
+    if (held) posix::SystemClose(cache.reserve);
+    cache.reserve = -1;
+    cache.reserveGivenAway = true;
     return held;
 }
 
