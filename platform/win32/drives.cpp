@@ -4,8 +4,8 @@
 
 #include "common/ascii_case.h"
 #include "platform/host_services.h"
-#include "platform/win32/system_path.h"
-#include "platform/win32/system_text.h"
+#include "platform/win32/files/system_path.h"
+#include "platform/win32/files/system_text.h"
 #include "platform/win32/windows_api.h"
 
 namespace platform {

@@ -6,12 +6,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <string>
 
 #include "tests/support/board_tree.h"
+#include "tests/support/run_pause.h"
 #include "tests/support/tmux_session.h"
 
 namespace {
@@ -96,24 +96,17 @@ TEST(BackgroundRun, PutIntoTheBackgroundItPutsTheTerminalBackWithoutBeingStopped
     BoardTree board;
     TempTree state;
     WriteBoard(board);
-    const std::string fifo = state.Path("pause");
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    RunPause pause(state);
     PaneRun pane = ShellPane(board, state);
-    pane.environment["ZORBU_PAUSE"] = fifo;
+    pane.environment["ZORBU_PAUSE"] = pause.Path();
     TmuxSession session(pane);
     ASSERT_TRUE(session.WaitForText("$")) << session.Dump();
     session.SendText("cd '" + board.Path("bbs") + "' && stty -a >\"$STATE/before\"; '" +
                      std::string(ZORBU_FAULTY_BINARY) + "'");
     session.SendKeys({"Enter"});
     // At the pause after the list's first block the run has taken the terminal over.
-    int release = -1;
-    const timespec step{0, 1'000'000};
-    for (int tries = 0; tries < 20'000 && release < 0; ++tries) {
-        release = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (release < 0) nanosleep(&step, nullptr);
-    }
-    ASSERT_GE(release, 0) << session.Dump();
-    const pid_t run = PausedProcess(fifo);
+    ASSERT_TRUE(pause.Reached()) << session.Dump();
+    const pid_t run = PausedProcess(pause.Path());
     ASSERT_GT(run, 0);
     // Stopped, the shell takes the terminal back; bg lets the run go on in the background.
     ASSERT_EQ(kill(run, SIGSTOP), 0);
@@ -123,7 +116,7 @@ TEST(BackgroundRun, PutIntoTheBackgroundItPutsTheTerminalBackWithoutBeingStopped
         "touch \"$STATE/done\"");
     session.SendKeys({"Enter"});
     ASSERT_TRUE(session.WaitForText("zorbu_faulty' &")) << session.Dump();
-    close(release);
+    pause.Release();
     ASSERT_TRUE(session.WaitUntil([&] { return HostFileExists(state.Path("done")); }))
         << session.Dump();
     EXPECT_EQ(ReadHostFile(state.Path("status")), "0\n") << session.Dump();

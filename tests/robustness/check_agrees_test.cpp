@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -12,6 +11,7 @@
 #include <string>
 
 #include "tests/support/board_tree.h"
+#include "tests/support/run_pause.h"
 #include "tests/support/run_program.h"
 #include "tests/support/tree_snapshot.h"
 
@@ -158,22 +158,15 @@ TEST(CheckAgrees, ACheckNeverTurnsARunAway) {
     WriteBoard(board);
     board.WriteFile(DeepList, EarlierList());
     ASSERT_EQ(link(board.Path(DeepList).c_str(), board.Path("published").c_str()), 0);
-    const std::string fifo = scratch.Path("pause");
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    RunPause pause(scratch);
     // The check waits, its create behind it, before it opens ZORBU.TXT.
     ProgramRun check = RunOf(board, true, ZORBU_FAULTY_BINARY);
-    check.environment["ZORBU_PAUSE"] = fifo;
+    check.environment["ZORBU_PAUSE"] = pause.Path();
     check.environment["ZORBU_PAUSE_AT"] = "open:ZORBU.TXT";
     StartedProgram checking = StartProgram(check);
-    int release = -1;
-    const timespec step{0, 1'000'000};
-    for (int tries = 0; tries < 20'000 && release < 0; ++tries) {
-        release = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (release < 0) nanosleep(&step, nullptr);
-    }
-    ASSERT_GE(release, 0) << "the check did not reach its pause";
+    ASSERT_TRUE(pause.Reached()) << "the check did not reach its pause";
     const ProgramResult ran = RunProgram(RunOf(board, false));
-    close(release);
+    pause.Release();
     const ProgramResult checked = FinishProgram(checking);
     EXPECT_EQ(ran.exitStatus, 0) << ran.standardOutput << ran.standardError;
     EXPECT_EQ(checked.exitStatus, 0) << checked.standardOutput;

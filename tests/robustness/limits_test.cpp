@@ -138,21 +138,33 @@ TEST(Limits, OutOfDescriptorsALookupInAnotherCaseStopsWith4RatherThanSkipping) {
 namespace {
 
 // A data folder of this many long names, none spelled as asked, so the lookup of GAMES.DAT
-// reads a listing of some 10 MB; the run needs a few MB beside it.
-constexpr int CrowdCount = 50'000;
-constexpr long Headroom = 4L << 20;
+// reads a listing of some 200 KB, where no other allocation of the run comes near 64 KiB.
+constexpr int CrowdCount = 1'000;
+constexpr int CrowdNameLength = 190;
+constexpr long LargeAllocation = 64L << 10;
+static_assert(static_cast<long>(CrowdCount) * (2 + CrowdNameLength) > 2 * LargeAllocation);
 
 void WriteCrowdedHost(const BoardTree& board, int crowd) {
     board.WriteSysPaths("C:\\BBS", "C:\\BBS\\TEXT", "C:\\BBS\\DATA", "BBS/SYSPATHS.CFG");
     board.WriteFile("BBS/TEXT/ZORBU.TXT", ExtraNames());
     board.WriteFile("BBS/ZORBU.CFG", "GAMES\r\n");
     board.WriteDatabase("BBS/DATA/games.dat", {"CHESS.ZIP"});
-    const std::string stem = board.Path("BBS/DATA/") + std::string(190, 'x');
+    const std::string stem = board.Path("BBS/DATA/") + std::string(CrowdNameLength, 'x');
     for (int i = 0; i < crowd; ++i) {
         const int fd = open((stem + std::to_string(i)).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
         ASSERT_GE(fd, 0);
         close(fd);
     }
+}
+
+// The fault build with every allocation of 64 KiB or more refused.
+ProgramResult RunWithoutLargeAllocations(const BoardTree& board) {
+    ProgramRun run;
+    run.program = ZORBU_FAULTY_BINARY;
+    run.environment = board.Environment();
+    run.environment["ZORBU_FAIL_ALLOCATIONS_FROM_SIZE"] = std::to_string(LargeAllocation);
+    run.workingFolder = board.Path("BBS");
+    return RunProgram(run);
 }
 
 ProgramResult RunUnderAddressLimit(const BoardTree& board, std::optional<long> limit) {
@@ -164,37 +176,24 @@ ProgramResult RunUnderAddressLimit(const BoardTree& board, std::optional<long> l
     return RunProgram(run);
 }
 
-// The least address space, to 64 KiB, in which a run on the tree ends well.
-long MeasureBaseline(const BoardTree& board) {
-    long fails = 1L << 20;
-    long works = 1L << 30;
-    while (works - fails > (64L << 10)) {
-        const long middle = fails + (works - fails) / 2;
-        const ProgramResult result = RunUnderAddressLimit(board, middle);
-        (result.exited && result.exitStatus == 0 ? works : fails) = middle;
-    }
-    return works;
-}
-
 }  // namespace
 
-// A kept listing is a help, never a need: where the address space is too small for a crowded
-// folder's listing, the folder is scanned instead and the run writes its whole list. (A failed
+// A kept listing is a help, never a need: where memory is too short for a crowded folder's
+// listing, the folder is scanned instead and the run writes its whole list. (A failed
 // allocation the run needs is a stop with 8: the allocation tests and the injected faults show
 // it, since no allocation of the run grows with its input.)
 TEST(Limits, AListingWithoutMemoryGivesWayToAScanOfItsFolder) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the sanitizers reserve address space of their own";
-#endif
+    const std::string full = ExtraNames() + "CHESS.ZIP\r\n";
     BoardTree small;
     WriteCrowdedHost(small, 0);
-    const long limit = MeasureBaseline(small) + Headroom;
-    ExpectEnd(RunUnderAddressLimit(small, limit), 0);
+    const ProgramResult alone = RunWithoutLargeAllocations(small);
+    ExpectEnd(alone, 0);
+    EXPECT_EQ(alone.standardError, "");
+    EXPECT_TRUE(ReadHostFile(small.Path("BBS/TEXT/FREEDL.TXT")) == full);
 
     BoardTree crowded;
     WriteCrowdedHost(crowded, CrowdCount);
-    const std::string full = ExtraNames() + "CHESS.ZIP\r\n";
-    const ProgramResult limited = RunUnderAddressLimit(crowded, limit);
+    const ProgramResult limited = RunWithoutLargeAllocations(crowded);
     ExpectEnd(limited, 0);
     EXPECT_EQ(limited.standardError, "");
     EXPECT_TRUE(ReadHostFile(crowded.Path("BBS/TEXT/FREEDL.TXT")) == full);
@@ -288,42 +287,55 @@ TEST(Limits, AnAddressSpaceLimitGivesOneStopWith8OrAWholeRun) {
 }
 
 // In a real terminal too, wherever the allocations start failing: one stop line with 8, and
-// the terminal's settings put back.
+// the terminal's settings put back. One pane runs the program again from each third
+// allocation on until a run is whole, keeping each run's settings, output and status.
 TEST(Limits, MemoryGoneForGoodInATerminalPutsItsSettingsBack) {
     if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+    constexpr long Step = 3;
     constexpr const char* Wrapper =
         "cd \"$1\" || exit 99\n"
-        "stty -g >\"$STATE/stty-before\"\n"
-        "\"$2\" >\"$STATE/stdout\"\n"
-        "status=$?\n"
-        "stty -g >\"$STATE/stty-after\"\n"
-        "echo $status >\"$STATE/status.part\" && mv \"$STATE/status.part\" \"$STATE/status\"\n";
+        "first=1\n"
+        "while [ $first -lt 100000 ]; do\n"
+        "  stty -g >\"$STATE/stty-before.$first\"\n"
+        "  ZORBU_FAIL_ALLOCATIONS=$first \"$2\" >\"$STATE/stdout.$first\"\n"
+        "  status=$?\n"
+        "  stty -g >\"$STATE/stty-after.$first\"\n"
+        "  echo $status >\"$STATE/status.$first\"\n"
+        "  [ $status -eq 0 ] && break\n"
+        "  first=$((first + $3))\n"
+        "done\n"
+        "echo $first >\"$STATE/last.part\" && mv \"$STATE/last.part\" \"$STATE/last\"\n";
+    BoardTree board;
+    TempTree state;
+    WriteExactHost(board);
+    PaneRun pane;
+    pane.environment = board.Environment();
+    pane.environment["TERM"] = "screen";
+    pane.environment["STATE"] = state.Root();
+    pane.command = {
+        "/bin/sh",           "-c", Wrapper, "wrapper", board.Path("BBS"), ZORBU_FAULTY_BINARY,
+        std::to_string(Step)};
+    TmuxSession session(pane);
+    ASSERT_TRUE(session.WaitUntil([&] { return HostFileExists(state.Path("last")); }, 60))
+        << session.Dump();
+    const long last = std::stol(ReadHostFile(state.Path("last")));
     bool whole = false;
     int stops = 0;
-    for (long first = 1; !whole && first < 100'000; first += 3) {
+    for (long first = 1; first <= last; first += Step) {
         SCOPED_TRACE("allocations fail from the " + std::to_string(first) + "th");
-        BoardTree board;
-        TempTree state;
-        WriteExactHost(board);
-        PaneRun pane;
-        pane.environment = board.Environment();
-        pane.environment["TERM"] = "screen";
-        pane.environment["STATE"] = state.Root();
-        pane.environment["ZORBU_FAIL_ALLOCATIONS"] = std::to_string(first);
-        pane.command = {"/bin/sh",          "-c", Wrapper, "wrapper", board.Path("BBS"),
-                        ZORBU_FAULTY_BINARY};
-        TmuxSession session(pane);
-        ASSERT_TRUE(session.WaitUntil([&] { return HostFileExists(state.Path("status")); }))
-            << session.Dump();
-        const int status = std::stoi(ReadHostFile(state.Path("status")));
-        EXPECT_EQ(ReadHostFile(state.Path("stty-after")), ReadHostFile(state.Path("stty-before")))
+        const std::string run = "." + std::to_string(first);
+        ASSERT_TRUE(HostFileExists(state.Path("status" + run)));
+        const int status = std::stoi(ReadHostFile(state.Path("status" + run)));
+        EXPECT_EQ(ReadHostFile(state.Path("stty-after" + run)),
+                  ReadHostFile(state.Path("stty-before" + run)))
             << "the terminal's settings are not back";
         if (status == 0) {
             whole = true;
+            EXPECT_EQ(first, last);
         } else {
             ++stops;
             EXPECT_EQ(status, 8);
-            EXPECT_TRUE(IsStopLine(ReadHostFile(state.Path("stdout")), 8));
+            EXPECT_TRUE(IsStopLine(ReadHostFile(state.Path("stdout" + run)), 8));
         }
         if (HasFailure()) break;
     }

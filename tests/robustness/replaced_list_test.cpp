@@ -9,7 +9,6 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -21,6 +20,7 @@
 #include <vector>
 
 #include "tests/support/board_tree.h"
+#include "tests/support/run_pause.h"
 #include "tests/support/run_program.h"
 #include "tests/support/tmux_session.h"
 #include "tests/support/tree_snapshot.h"
@@ -71,36 +71,7 @@ ProgramRun RunOf(const BoardTree& board, const std::string& program = ZorbuBinar
     return run;
 }
 
-// zorbu_faulty's pause after the list's first block: Reached returns once the run waits
-// there, Release lets it go on.
-class Pause {
-  public:
-    explicit Pause(const TempTree& folder) : path_(folder.Path("pause")) {
-        if (mkfifo(path_.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
-    }
-    ~Pause() { Release(); }
-    const std::string& Path() const { return path_; }
-
-    // False when the run did not reach the pause within its time.
-    bool Reached() {
-        const timespec step{0, 1'000'000};
-        for (int tries = 0; tries < 20'000 && fd_ < 0; ++tries) {
-            fd_ = open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-            if (fd_ < 0) nanosleep(&step, nullptr);
-        }
-        return fd_ >= 0;
-    }
-    void Release() {
-        if (fd_ >= 0) close(fd_);
-        fd_ = -1;
-    }
-
-  private:
-    std::string path_;
-    int fd_ = -1;
-};
-
-ProgramRun PausedRun(const BoardTree& board, const Pause& pause) {
+ProgramRun PausedRun(const BoardTree& board, const RunPause& pause) {
     ProgramRun run = RunOf(board, FaultyBinary());
     run.environment["ZORBU_PAUSE"] = pause.Path();
     return run;
@@ -151,7 +122,7 @@ TEST(ReplacedList, EveryStopLeavesTheListAsItWasAndNoNewName) {
             row.setup(board);
             if (earlier) board.WriteFile("bbs/text/FREEDL.TXT", EarlierList());
             const TreeSnapshot before = TakeSnapshot(board.Root());
-            Pause pause(scratch);
+            RunPause pause(scratch);
             ProgramRun run = row.signal != 0 ? PausedRun(board, pause) : RunOf(board);
             run.fileSizeLimit = row.fileSizeLimit;
             StartedProgram started = StartProgram(run);
@@ -226,7 +197,7 @@ TEST(ReplacedList, AFailedRenameIsAStopAtTheClose) {
     BoardTree board;
     TempTree scratch;
     WriteBoard(board);
-    Pause pause(scratch);
+    RunPause pause(scratch);
     StartedProgram started = StartProgram(PausedRun(board, pause));
     ASSERT_TRUE(pause.Reached());
     board.MakeFolder("bbs/text/FREEDL.TXT/inside");
@@ -252,7 +223,7 @@ TEST(ReplacedList, AHardLinkedListIsWrittenInPlaceAndHeld) {
     struct stat old {};
     ASSERT_EQ(stat(list.c_str(), &old), 0);
 
-    Pause pause(scratch);
+    RunPause pause(scratch);
     StartedProgram first = StartProgram(PausedRun(board, pause));
     ASSERT_TRUE(pause.Reached());
     const std::string held = ReadHostFile(list);
@@ -374,7 +345,7 @@ TEST(ReplacedList, TheBreakKeyLeavesTheListAsItWas) {
         WriteBoard(board);
         if (earlier) board.WriteFile("bbs/text/FREEDL.TXT", EarlierList());
         const TreeSnapshot before = TakeSnapshot(board.Root());
-        Pause pause(state);
+        RunPause pause(state);
         PaneRun pane;
         pane.environment = PausedRun(board, pause).environment;
         pane.environment["TERM"] = "screen";
@@ -444,7 +415,7 @@ TEST(ReplacedList, WithoutProcTheNamedTemporaryServesAndIsNeverLeft) {
         WriteBoard(board);
         board.WriteFile("bbs/text/FREEDL.TXT", EarlierList());
         const TreeSnapshot before = TakeSnapshot(board.Root());
-        Pause pause(scratch);
+        RunPause pause(scratch);
         StartedProgram started = StartProgram(WithoutProc(PausedRun(board, pause)));
         ASSERT_TRUE(pause.Reached());
         const std::string temporary = ".zorbu-list:" + std::to_string(started.pid);

@@ -3,72 +3,56 @@
 // link, and a working folder too deep for DOS to spell never lets a relative name land on a
 // decoy at the drive's root.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <string>
 
 #include "tests/support/board_tree.h"
+#include "tests/support/run_pause.h"
 #include "tests/support/run_program.h"
 
 namespace {
 
 using namespace testing_support;
 
+// The database is found a file; at the pause before its open, a link to a FIFO takes its
+// name. The open refuses what is no longer a file, without ever opening the FIFO.
 TEST(SwappedFiles, AFifoSwappedInForADatabaseIsNeverOpened) {
     BoardTree board;
     board.WriteStandardSysPaths();
     board.WriteFile("bbs/ZORBU.CFG", "GAMES\r\n");
-    board.WriteDatabase("bbs/data/real.dat", {"game.zip"});
+    board.WriteDatabase("bbs/data/GAMES.DAT", {"game.zip"});
     const std::string fifo = board.Path("fifo");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
+    RunPause pause(board);
     const int notices = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     ASSERT_GE(notices, 0);
     ASSERT_GE(inotify_add_watch(notices, fifo.c_str(), IN_OPEN), 0);
 
-    const std::string games = board.Path("bbs/data/GAMES.DAT");
-    const std::string real = board.Path("bbs/data/real.dat");
+    ProgramRun run;
+    run.program = ZORBU_FAULTY_BINARY;
+    run.environment = board.Environment();
+    run.environment["ZORBU_PAUSE"] = pause.Path();
+    run.environment["ZORBU_PAUSE_AT"] = "open:GAMES.DAT";
+    run.workingFolder = board.Path("bbs");
+    StartedProgram started = StartProgram(run);
     const std::string linkName = board.Path("bbs/data/link.tmp");
-    const std::string fileName = board.Path("bbs/data/file.tmp");
-    const pid_t swapper = fork();
-    ASSERT_GE(swapper, 0);
-    if (swapper == 0) {
-        // The database and a link to the FIFO take turns under its name, as fast as can be.
-        for (;;) {
-            unlink(linkName.c_str());
-            if (symlink(fifo.c_str(), linkName.c_str()) == 0)
-                rename(linkName.c_str(), games.c_str());
-            unlink(fileName.c_str());
-            if (link(real.c_str(), fileName.c_str()) == 0) rename(fileName.c_str(), games.c_str());
-        }
-    }
-    int runs = 0;
-    int hung = 0;
-    // Each run makes the list (0) or refuses the FIFO (5): nothing else, however the swap falls.
-    int otherEnds = 0;
-    int refused = 0;
-    for (; runs < 150; ++runs) {
-        const ProgramResult result = board.Run();
-        if (result.timedOut) ++hung;
-        if (result.exitStatus == 5) ++refused;
-        if (result.exitStatus != 0 && result.exitStatus != 5) {
-            ++otherEnds;
-            ADD_FAILURE() << "status " << result.exitStatus << ": " << result.standardError;
-        }
-    }
-    kill(swapper, SIGKILL);
-    waitpid(swapper, nullptr, 0);
+    EXPECT_TRUE(pause.Reached()) << "the run did not reach the open of GAMES.DAT";
+    EXPECT_EQ(symlink(fifo.c_str(), linkName.c_str()), 0);
+    EXPECT_EQ(rename(linkName.c_str(), board.Path("bbs/data/GAMES.DAT").c_str()), 0);
+    pause.Release();
+    const ProgramResult result = FinishProgram(started);
     alignas(inotify_event) char event[4096];
     const ssize_t got = read(notices, event, sizeof event);
     close(notices);
-    EXPECT_EQ(hung, 0);
-    EXPECT_EQ(otherEnds, 0) << refused << " of " << runs << " runs refused the FIFO with 5";
-    EXPECT_LT(got, 0) << "the FIFO was opened during " << runs << " runs";
+    EXPECT_FALSE(result.timedOut) << "the run hung on the FIFO";
+    EXPECT_EQ(result.exitStatus, 5) << "a FIFO was taken for the database";
+    EXPECT_TRUE(IsStopLine(result.standardOutput, 5)) << result.standardOutput;
+    EXPECT_LT(got, 0) << "the FIFO was opened";
 }
 
 // A database that is a link to a character device is refused with 5 and never opened (the

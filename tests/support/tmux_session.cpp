@@ -44,8 +44,11 @@ double Now() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
-void Pause() {
-    const timespec interval{0, 20'000'000};
+// The wait between two looks: 1 ms at first, doubling to 20 ms, so that what is ready at
+// once is seen at once and a long wait does not keep tmux busy answering.
+void Pause(int looks) {
+    const long milliseconds = looks < 5 ? 1L << looks : 20;
+    const timespec interval{0, milliseconds * 1'000'000};
     nanosleep(&interval, nullptr);
 }
 
@@ -218,10 +221,10 @@ void TmuxSession::SendText(const std::string& text) const {
 
 bool TmuxSession::WaitUntil(const std::function<bool()>& ready, double seconds) const {
     const double deadline = Now() + seconds;
-    while (true) {
+    for (int looks = 0;; ++looks) {
         if (ready()) return true;
         if (Now() > deadline) return ready();
-        Pause();
+        Pause(looks);
     }
 }
 

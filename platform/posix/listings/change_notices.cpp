@@ -126,7 +126,9 @@ int WatchFolder(const char* path) {
 
 int WatchAncestor(const char* path) {
     if (!NoticesAvailable()) return -1;
-    return posix::SystemNoticeWatch(notices.inotify, path, FolderEvents | IN_ATTRIB | IN_MASK_ADD);
+    // No attribute events here: asking for them makes the kernel mark every name it keeps of
+    // that folder, which costs milliseconds under a crowded one (/tmp, /home), at every run.
+    return posix::SystemNoticeWatch(notices.inotify, path, FolderEvents | IN_MASK_ADD);
 }
 
 bool WatchHoldsFolder(int fd, int watch, bool entryAttributes) {

@@ -31,7 +31,7 @@ bool NoticesAvailable();
 int WatchFolder(const char* path);
 
 // A watch on a folder above a drive's folder, by its whole path, following no link in its last
-// component: each change to its entries (attributes included) and its own removal or rename.
+// component: each entry made, removed or renamed, and its own removal or rename.
 // An existing watch on the same folder is shared and its number returned. -1: none.
 int WatchAncestor(const char* path);
 

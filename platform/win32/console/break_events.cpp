@@ -1,6 +1,6 @@
 // The break key on Windows. The system calls the control handler on a thread of its own; the
 // handler only stores a flag, which the run looks at at its screen writes and its ends.
-#include "platform/win32/break_events.h"
+#include "platform/win32/console/break_events.h"
 
 #include <atomic>
 

@@ -1,5 +1,5 @@
 // Names between the program's bytes and the system's characters, in the ANSI code page.
-#include "platform/win32/system_text.h"
+#include "platform/win32/files/system_text.h"
 
 #include "platform/win32/windows_api.h"
 

@@ -3,7 +3,7 @@
 // in-memory screen nobody sees when there is no console.
 #include "platform/cp437_code_points.h"
 #include "platform/host_services.h"
-#include "platform/win32/break_events.h"
+#include "platform/win32/console/break_events.h"
 #include "platform/win32/windows_api.h"
 
 namespace platform {

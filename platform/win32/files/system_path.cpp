@@ -1,14 +1,14 @@
 // A DOS path as the system is asked about it: the shared DOS parser, the drive's current
 // directory in front of a relative name, then the long form; and, after a refusal, the walk
 // again one folder at a time to say where it stopped.
-#include "platform/win32/system_path.h"
+#include "platform/win32/files/system_path.h"
 
 #include "common/ascii_case.h"
 #include "common/short_text.h"
 #include "platform/dos_path.h"
 #include "platform/host_services.h"
 #include "platform/operator_notes.h"
-#include "platform/win32/system_text.h"
+#include "platform/win32/files/system_text.h"
 #include "platform/win32/windows_api.h"
 
 namespace win32 {

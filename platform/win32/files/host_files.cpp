@@ -5,8 +5,8 @@
 
 #include "platform/host_services.h"
 #include "platform/operator_notes.h"
-#include "platform/win32/file_services.h"
-#include "platform/win32/system_path.h"
+#include "platform/win32/files/file_services.h"
+#include "platform/win32/files/system_path.h"
 #include "platform/win32/win32_calls.h"
 
 namespace win32 {
