@@ -327,16 +327,16 @@ if [ -n "$python" ] && [[ " ${timed_shapes[*]} " == *" many "* ]]; then
     fi
 fi
 
-# ---- The helper that takes the watches' release ---------------------------------------------
+# ---- The keeper that takes the watches' release ---------------------------------------------
 # How long after zorbu's own end the process it leaves to retire its change notices is gone.
 
-helper_ms=""
+keeper_ms=""
 if [[ " ${timed_shapes[*]} " == *" many "* ]]; then
-    helper_ms=$(for ((run = 0; run < 9; run++)); do
-        (cd "$trees/many/bbs" && DOSDRIVE_C="$trees/many" "$timed" --headless --helpers -- "$zorbu")
+    keeper_ms=$(for ((run = 0; run < 9; run++)); do
+        (cd "$trees/many/bbs" && DOSDRIVE_C="$trees/many" "$timed" --headless --left-behind -- "$zorbu")
     done | column /dev/stdin 6 | maximum | awk '{ printf "%.1f", $1 * 1000 }')
     echo
-    echo "the helper that retires the change notices is gone at most $helper_ms ms after the run" \
+    echo "the keeper that retires the change notices is gone at most $keeper_ms ms after the run" \
         "(9 runs of many)"
 fi
 
@@ -374,4 +374,4 @@ for shape in realistic large many; do
 done
 target "peak RSS at most 4096 KiB (realistic, large, many):" "$peak" 4096
 target "a kept listing at most 8 bytes a name beyond its own:" "$per_name" 8
-target "the notices' helper gone within 50 ms:" "$helper_ms" 50
+target "the notices' keeper gone within 50 ms:" "$keeper_ms" 50

@@ -1,8 +1,8 @@
-// run_timed [--headless] [--helpers] [--output FILE] [--result FILE] -- PROGRAM [ARGUMENTS...]:
+// run_timed [--headless] [--left-behind] [--output FILE] [--result FILE] -- PROGRAM [ARGS...]:
 // runs one program and reports its wall time, CPU times and peak resident memory.
 //
 // The result is one line, "wall_seconds user_seconds system_seconds peak_rss_kib status", on
-// standard output or in FILE; with --helpers, a sixth field: how long after the program's own
+// standard output or in FILE; with --left-behind, a sixth field: how long after the program's own
 // end the last process it left behind ended, in seconds (0 when it left none). --headless runs the
 // program the way cron does: in a new session with no controlling terminal, standard input from
 // /dev/null and standard output to /dev/null (or to the --output FILE). The exit status is the
@@ -37,7 +37,7 @@ double Since(const timespec& start) {
 
 int Usage() {
     std::fputs(
-        "usage: run_timed [--headless] [--helpers] [--output FILE] [--result FILE] -- PROGRAM "
+        "usage: run_timed [--headless] [--left-behind] [--output FILE] [--result FILE] -- PROGRAM "
         "[ARGS...]\n",
         stderr);
     return 2;
@@ -54,7 +54,7 @@ void Redirect(int target, const char* path, int flags) {
 
 int main(int argc, char** argv) {
     bool headless = false;
-    bool helpers = false;
+    bool leftBehind = false;
     const char* outputPath = "/dev/null";
     const char* resultPath = nullptr;
     int at = 1;
@@ -65,8 +65,8 @@ int main(int argc, char** argv) {
         }
         if (std::strcmp(argv[at], "--headless") == 0) {
             headless = true;
-        } else if (std::strcmp(argv[at], "--helpers") == 0) {
-            helpers = true;
+        } else if (std::strcmp(argv[at], "--left-behind") == 0) {
+            leftBehind = true;
         } else if (std::strcmp(argv[at], "--output") == 0 && at + 1 < argc) {
             outputPath = argv[++at];
         } else if (std::strcmp(argv[at], "--result") == 0 && at + 1 < argc) {
@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
     if (at >= argc) return Usage();
 
     // Processes the program leaves behind become this one's children, so their end is seen.
-    if (helpers && prctl(PR_SET_CHILD_SUBREAPER, 1) != 0) {
+    if (leftBehind && prctl(PR_SET_CHILD_SUBREAPER, 1) != 0) {
         std::perror("run_timed: subreaper");
         return 125;
     }
@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
     }
     const double wall = Since(start);
     double left = 0;
-    if (helpers) {
+    if (leftBehind) {
         while (wait(nullptr) > 0 || errno == EINTR) {
         }
         left = Since(start) - wall;
@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
     }
     std::fprintf(result, "%.6f %.6f %.6f %ld %d", wall, Seconds(usage.ru_utime),
                  Seconds(usage.ru_stime), usage.ru_maxrss, code);
-    if (helpers) std::fprintf(result, " %.6f", left);
+    if (leftBehind) std::fprintf(result, " %.6f", left);
     std::fputc('\n', result);
     if (result != stdout) std::fclose(result);
     return code;

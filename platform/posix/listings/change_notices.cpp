@@ -68,20 +68,20 @@ void CloseAllBut(int keep) {
 }
 
 // When the last descriptor of the notices closes, the kernel retires their watches and waits
-// some 1 to 20 ms doing it. A helper process holds a copy of that descriptor and nothing
-// else, in /, in a session of its own, with every signal as a new process has it, and is
-// ended by the kernel when the run ends: the release, and its wait, are then the helper's,
-// not the run's. A fork refused leaves the wait at the run's end, as without the helper.
-void HandReleaseToHelper() {
+// some 1 to 20 ms doing it. A second process, the keeper, holds a copy of that descriptor and
+// nothing else, in /, detached from the run's terminal, with every signal as a new process has
+// it, and is ended by the kernel when the run ends: the release, and its wait, are then the
+// keeper's, not the run's. A fork refused leaves the wait at the run's end, as without it.
+void HandReleaseToKeeper() {
     const pid_t run = getpid();
     if (fork() != 0) return;
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != run) _exit(0);  // the run ended before the request was made
     CloseAllBut(notices.inotify);
-    // A session of its own: the terminal's Ctrl-C and hang-up are for the run, not for it.
+    // Detached from the terminal: its Ctrl-C and hang-up are for the run, not for the keeper.
     setsid();
     if (chdir("/") != 0) {
-        // Only so that no folder is kept busy; the helper holds no file of the run either way.
+        // Only so that no folder is kept busy; the keeper holds no file of the run either way.
     }
     sigset_t none;
     sigemptyset(&none);
@@ -103,7 +103,7 @@ void Open() {
         return;
     }
     notices.state = State::Open;
-    HandReleaseToHelper();
+    HandReleaseToKeeper();
 }
 
 #endif
