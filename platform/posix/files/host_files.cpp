@@ -589,29 +589,52 @@ Attempt CreateNewList(Handle& handle) {
     return FailedCall(error);
 }
 
-// The existing list is open for writing and known to be a plain file, not a link.
-Attempt ReplaceExistingList(int fd, Handle& handle) {
-    const DosError linked = RefusePlantedHardLink(fd);
-    if (linked != DosError::None) return Done(CloseAfterFailure(fd, linked));
+// An existing list open as fd, as the create and the check both see it: its status, its
+// folder open, the name it is reached by there, and why it would be written in place
+// (nullptr: replaced whole).
+struct ExistingList {
     struct stat status {};
-    if (StatusRestarting(fd, status) != 0) {
-        return Done(CloseAfterFailure(fd, Refused(errno, HostCall::Create)));
-    }
+    int folder = -1;
     const char* name = nullptr;
-    const int folder = OpenOutputFolder(name);
-    if (folder < 0) {
+    const char* inPlace = nullptr;
+};
+
+// False, with fd closed and the attempt's outcome in failed, when a planted hard link is
+// refused or the list or its folder cannot be asked.
+bool ExamineExistingList(int fd, ExistingList& list, Attempt& failed) {
+    const DosError linked = RefusePlantedHardLink(fd);
+    if (linked != DosError::None) {
+        failed = Done(CloseAfterFailure(fd, linked));
+        return false;
+    }
+    if (StatusRestarting(fd, list.status) != 0) {
+        failed = Done(CloseAfterFailure(fd, Refused(errno, HostCall::Create)));
+        return false;
+    }
+    list.folder = OpenOutputFolder(list.name);
+    if (list.folder < 0) {
         const int error = errno;
         posix::SystemClose(fd);
-        return FailedCall(error);
+        failed = FailedCall(error);
+        return false;
     }
-    const char* reason = InPlaceReason(fd, status, folder);
-    if (reason != nullptr) {
+    list.inPlace = InPlaceReason(fd, list.status, list.folder);
+    return true;
+}
+
+// The existing list is open for writing and known to be a plain file, not a link.
+Attempt ReplaceExistingList(int fd, Handle& handle) {
+    ExistingList list;
+    Attempt failed;
+    if (!ExamineExistingList(fd, list, failed)) return failed;
+    const int folder = list.folder;
+    if (list.inPlace != nullptr) {
         posix::SystemClose(folder);
-        return WriteInPlace(fd, reason, handle);
+        return WriteInPlace(fd, list.inPlace, handle);
     }
     int made = -1;
     const posix::Replacement replacement =
-        posix::MakeReplacement(folder, files.listFolder, name, &status, made);
+        posix::MakeReplacement(folder, files.listFolder, list.name, &list.status, made);
     const int error = errno;
     posix::SystemClose(folder);
     switch (replacement) {
@@ -681,20 +704,12 @@ Attempt CheckExistingList(Handle& handle) {
     const int fd = OpenPlainFile(O_RDONLY, false, true, refused);
     if (refused) return Done(RefusedKind(files.refusedMode));
     if (fd < 0) return errno == ENOENT ? Again : FailedCall(errno);
-    const DosError linked = RefusePlantedHardLink(fd);
-    if (linked != DosError::None) return Done(CloseAfterFailure(fd, linked));
-    struct stat status {};
-    if (StatusRestarting(fd, status) != 0) {
-        return Done(CloseAfterFailure(fd, Refused(errno, HostCall::Create)));
-    }
-    const char* name = nullptr;
-    const int folder = OpenOutputFolder(name);
-    if (folder < 0) {
-        const int error = errno;
-        posix::SystemClose(fd);
-        return FailedCall(error);
-    }
-    const char* reason = InPlaceReason(fd, status, folder);
+    ExistingList list;
+    Attempt failed;
+    if (!ExamineExistingList(fd, list, failed)) return failed;
+    const int folder = list.folder;
+    const struct stat& status = list.status;
+    const char* reason = list.inPlace;
     if (reason == nullptr && faccessat(folder, ".", W_OK | X_OK, AT_EACCESS) != 0) {
         reason = FolderTakesNoFile;
     }
