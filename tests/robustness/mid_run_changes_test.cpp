@@ -5,12 +5,10 @@
 // removed without rest, which costs the folder no listing beyond the first.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -193,41 +191,41 @@ TEST(MidRunChanges, FilesMadeAndRemovedInAFolderWhoseListingIsKeptAreSeen) {
 }
 
 // Another program makes and removes a lock file in DatabaseDir without rest: the folder is
-// read once, not at every lookup.
+// read once, not at every lookup. The run is held at a few lookups while the lock file is made
+// and removed many times over, so every notice of it reaches a listing already kept.
 TEST(MidRunChanges, ALockFileMadeAndRemovedWithoutRestCostsNoListing) {
     MovingBoard board;
     const std::string counted = board.Path("reads");
-    auto* cycles = static_cast<std::atomic<long>*>(mmap(nullptr, sizeof(std::atomic<long>),
-                                                        PROT_READ | PROT_WRITE,
-                                                        MAP_SHARED | MAP_ANONYMOUS, -1, 0));
-    ASSERT_NE(cycles, MAP_FAILED);
-    new (cycles) std::atomic<long>(0);
     const std::string lock = board.Path("top/srv/bbs/data/busy.lck");
-    const pid_t churner = fork();
-    ASSERT_GE(churner, 0);
-    if (churner == 0) {
-        for (;;) {
+    const unsigned pauses[] = {50, 150, 300, 450};
+    constexpr int CyclesEachPause = 250;  // well inside the notices' queue
+    std::string pauseList;
+    for (const unsigned lookup : pauses) {
+        pauseList += (pauseList.empty() ? "" : ",") + std::to_string(lookup);
+    }
+    StartedProgram started = StartProgram(FaultyRun(
+        board, {{"ZORBU_COUNT_READS", "/data:" + counted}, {"ZORBU_PAUSE_AT_LOOKUP", pauseList}}));
+    int cycles = 0;
+    for (const unsigned lookup : pauses) {
+        if (!WaitForPause(started)) {
+            ADD_FAILURE() << "the run ended before lookup " << lookup;
+            break;
+        }
+        for (int i = 0; i < CyclesEachPause; ++i) {
             std::FILE* made = std::fopen(lock.c_str(), "w");
             if (made != nullptr) std::fclose(made);
-            unlink(lock.c_str());
-            cycles->fetch_add(1);
+            EXPECT_NE(made, nullptr);
+            EXPECT_EQ(unlink(lock.c_str()), 0);
+            ++cycles;
         }
+        kill(started.pid, SIGCONT);
     }
-    while (cycles->load() < 10) usleep(1000);
-    const long before = cycles->load();
-    StartedProgram started =
-        StartProgram(FaultyRun(board, {{"ZORBU_COUNT_READS", "/data:" + counted}}));
     const ProgramResult result = FinishProgram(started);
-    const long during = cycles->load() - before;
-    kill(churner, SIGKILL);
-    waitpid(churner, nullptr, 0);
-    munmap(cycles, sizeof(std::atomic<long>));
     ASSERT_TRUE(result.exited) << "signal " << result.signal;
     EXPECT_EQ(result.exitStatus, 0) << result.standardError;
     EXPECT_EQ(board.ListLines().size(), static_cast<std::size_t>(DatabaseCount));
-    ASSERT_GT(during, 100) << "the lock file hardly changed while the run went on";
     const int reads = std::atoi(ReadHostFile(counted).c_str());
-    EXPECT_EQ(reads, 1) << "the data folder was read " << reads << " times during " << during
+    EXPECT_EQ(reads, 1) << "the data folder was read " << reads << " times during " << cycles
                         << " changes";
 }
 
