@@ -84,6 +84,28 @@ dirent* SystemReadDir(DIR* folder) {
     return readdir(folder);
 }
 
+int SystemCloseDir(DIR* folder) {
+    return closedir(folder);
+}
+
+int SystemAccessAt(int at, const char* path, int mode, int flags) {
+    return faccessat(at, path, mode, flags);
+}
+
+ssize_t SystemReadLinkAt(int at, const char* path, char* target, std::size_t size) {
+    return readlinkat(at, path, target, size);
+}
+
+int SystemFileSystemStatus(int fd, struct statfs* status) {
+    return fstatfs(fd, status);
+}
+
+// The files' own calls.
+
+// The terminal's, the signals' and the process's calls.
+
+// The listings', the paths' and the drives' calls.
+
 void LookupBegins(unsigned) {}
 
 #if defined(__linux__)

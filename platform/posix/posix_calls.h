@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -38,6 +39,19 @@ dirent* SystemReadDir(DIR* folder);
 // inotify_init1 and inotify_add_watch; -1 with ENOSYS where the host has no change notices.
 int SystemNoticesOpen(int flags);
 int SystemNoticeWatch(int notices, const char* path, std::uint32_t mask);
+
+// closedir: the folder's entries and the descriptor under them released, even when it fails.
+int SystemCloseDir(DIR* folder);
+// faccessat, readlinkat and fstatfs.
+int SystemAccessAt(int at, const char* path, int mode, int flags);
+ssize_t SystemReadLinkAt(int at, const char* path, char* target, std::size_t size);
+int SystemFileSystemStatus(int fd, struct statfs* status);
+
+// The files' own calls (the list's replace and its examination).
+
+// The terminal's, the signals' and the process's calls.
+
+// The listings', the paths' and the drives' calls.
 
 // A lookup begins, the count-th of the run; a test build may pause there.
 void LookupBegins(unsigned count);

@@ -8,7 +8,8 @@
 // fstatat,
 // readdir (the entries of a folder), fdopendir (a folder's open handle made ready to be read),
 // inotify_init and inotify_add_watch; ftruncate; lock (fcntl's record locks); realpath; linkat (by
-// the folder the new name is made in) and renameat (by the name the file is to have). suffix: the
+// the folder the new name is made in) and renameat (by the name the file is to have); closedir
+// (which releases the folder all the same), faccessat, readlinkat and fstatfs. suffix: the
 // end of the host path of the file or folder that fails (a handle's path as the host tells it; any
 // path for inotify_init). when: for read and write the byte offset of the bad spot: the call that
 // reaches it transfers the bytes before it (a short count, as a kernel does when an error follows
@@ -68,6 +69,16 @@ enum class Service {
     OpenDir,
     LinkAt,
     RenameAt,
+    CloseDir,
+    AccessAt,
+    ReadLinkAt,
+    FileSystemStatus,
+
+    // The files' own calls.
+
+    // The terminal's, the signals' and the process's calls.
+
+    // The listings', the paths' and the drives' calls.
 };
 
 struct Fault {
@@ -156,6 +167,16 @@ Service ParseService(std::string_view text) {
     if (text == "realpath") return Service::RealPath;
     if (text == "linkat") return Service::LinkAt;
     if (text == "renameat") return Service::RenameAt;
+    if (text == "closedir") return Service::CloseDir;
+    if (text == "faccessat") return Service::AccessAt;
+    if (text == "readlinkat") return Service::ReadLinkAt;
+    if (text == "fstatfs") return Service::FileSystemStatus;
+
+    // The files' own calls.
+
+    // The terminal's, the signals' and the process's calls.
+
+    // The listings', the paths' and the drives' calls.
     Misused("names an unknown service");
 }
 
@@ -482,5 +503,41 @@ int SystemRenameAt(int fromAt, const char* from, int toAt, const char* to) {
     if (Strikes(Service::RenameAt, chosen)) return -1;
     return renameat(fromAt, from, toAt, to);
 }
+
+int SystemCloseDir(DIR* folder) {
+    const bool chosen =
+        Loaded().service == Service::CloseDir && IsChosenPath(PathOf(dirfd(folder)));
+    const bool strike = CountedCallStrikes(Service::CloseDir, chosen);
+    const int result = closedir(folder);
+    if (strike) {
+        errno = fault.error;
+        return -1;
+    }
+    return result;
+}
+
+int SystemAccessAt(int at, const char* path, int mode, int flags) {
+    const bool chosen = Loaded().service == Service::AccessAt && IsChosenPath(FullPath(at, path));
+    if (Strikes(Service::AccessAt, chosen)) return -1;
+    return faccessat(at, path, mode, flags);
+}
+
+ssize_t SystemReadLinkAt(int at, const char* path, char* target, std::size_t size) {
+    const bool chosen = Loaded().service == Service::ReadLinkAt && IsChosenPath(FullPath(at, path));
+    if (Strikes(Service::ReadLinkAt, chosen)) return -1;
+    return readlinkat(at, path, target, size);
+}
+
+int SystemFileSystemStatus(int fd, struct statfs* status) {
+    const bool chosen = Loaded().service == Service::FileSystemStatus && IsChosenPath(PathOf(fd));
+    if (Strikes(Service::FileSystemStatus, chosen)) return -1;
+    return fstatfs(fd, status);
+}
+
+// The files' own calls.
+
+// The terminal's, the signals' and the process's calls.
+
+// The listings', the paths' and the drives' calls.
 
 }  // namespace posix

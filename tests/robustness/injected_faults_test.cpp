@@ -87,6 +87,7 @@ std::vector<FaultRow> FaultRows() {
         {"open:ZORBU.CFG:1+:ENFILE", 4, false, "", "the system's table full"},
         {"open:ZORBU.CFG:1:EMFILE", 0, true, full,
          "the kept folder handles are given up, and the open made again finds one"},
+        // The listings', the paths' and the drives' calls.
         {"openat:data:1+:EIO", 0, true, full,
          "the data folder cannot be opened to be read: names spelled as on disk are found"},
         {"openpath::1+:EPERM", 0, true, full,
@@ -110,6 +111,7 @@ std::vector<FaultRow> FaultRows() {
          "the data folder's open handle cannot be made ready to read: names spelled as on disk "
          "are found"},
         {"inotify_init::1+:EMFILE", 0, true, full, "no change notices: folder times serve"},
+        // The terminal's, the signals' and the process's calls.
         {"close:GAMES.DAT:1:EIO", 160, false, "",
          "the database fails to close, after its records: no other handle on it comes first"},
         {"inotify_add_watch:data:1+:ENOSPC", 0, true, full, "the watch limit reached"},
@@ -144,6 +146,7 @@ std::vector<FaultRow> FaultRows() {
         {"close:FREEDL.TXT:1:ENOSPC", 101, false, "",
          "a network file system tells of a full disk only at the close"},
         {"close:FREEDL.TXT:1:EINTR", 0, true, full, "an interrupted close is done"},
+        // The files' own calls.
         {"linkat:text:1:EIO", 160, false, "",
          "the new list cannot be given a name in its folder at the close"},
         {"linkat:text:1:ENOSPC", 101, false, "", "nor for want of room in the folder"},
