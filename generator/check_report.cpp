@@ -158,8 +158,6 @@ void CheckExtraNamesFound(const ShortText& found, const ShortText& path) {
         platform::WhatIsNamed(listed.View()) != platform::Named::File) {
         return;
     }
-    std::uint8_t attributes = 0;
-    platform::LookUpAttributes(listed.View(), attributes);
     if (notes::LastWalkHostPath() == used) return;
     ReportFile("ZORBU.TXT not read, hidden by the current folder's", listed);
 }
