@@ -7,6 +7,12 @@
 // built; the empty text when none does. Never fails.
 ShortText SearchFile(const ShortText& name, const ShortText& dirList);
 
+// The same search, telling passedOver(candidate, isFolder) of each candidate it passes over
+// while the host's notes of the walk are still of that candidate, so a caller can say why
+// without looking again.
+template <typename PassedOver>
+ShortText SearchFile(const ShortText& name, const ShortText& dirList, PassedOver&& passedOver);
+
 // The candidates SearchFile tries, in order, handed to a visitor that returns true to stop.
 // A candidate that does not fit 255 characters is not tried.
 template <typename Visitor>

@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "platform/host_services.h"
+
 template <typename Visitor>
 void ForEachSearchCandidate(const ShortText& name, const ShortText& dirList, Visitor&& visit) {
     if (visit(name)) return;
@@ -22,4 +24,21 @@ void ForEachSearchCandidate(const ShortText& name, const ShortText& dirList, Vis
         candidate += name;
         if (visit(candidate)) return;
     }
+}
+
+template <typename PassedOver>
+ShortText SearchFile(const ShortText& name, const ShortText& dirList, PassedOver&& passedOver) {
+    ShortText found;
+    platform::BeginFileSearch();
+    ForEachSearchCandidate(name, dirList, [&](const ShortText& candidate) {
+        const platform::Named named = platform::WhatIsNamed(candidate.View());
+        if (named != platform::Named::File) {
+            passedOver(candidate, named == platform::Named::Folder);
+            return false;
+        }
+        found = candidate;
+        return true;
+    });
+    platform::EndFileSearch();
+    return found;
 }

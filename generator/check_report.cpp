@@ -154,11 +154,10 @@ void CheckExtraNamesFound(const ShortText& found, const ShortText& path) {
     }
     const std::string used = ReportFile("ZORBU.TXT", path);
     // Only the current folder's, the bare name, can hide ListDir's, unless they are one file.
-    if (!(found == "ZORBU.TXT") || listed == "ZORBU.TXT" || !platform::NamesFile(listed.View())) {
+    if (!(found == "ZORBU.TXT") || listed == "ZORBU.TXT" ||
+        platform::WhatIsNamed(listed.View()) != platform::Named::File) {
         return;
     }
-    std::uint8_t attributes = 0;
-    platform::LookUpAttributes(listed.View(), attributes);
     if (notes::LastWalkHostPath() == used) return;
     ReportFile("ZORBU.TXT not read, hidden by the current folder's", listed);
 }

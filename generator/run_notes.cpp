@@ -101,16 +101,12 @@ void StartRunNotes() {
     SetWarnings(AppendRunWarnings);
 }
 
-void NoteSysPathsNotFound(const ShortText& searchList) {
+void NoteSysPathsPassedOver(const ShortText& candidate, bool isFolder) {
+    run.searched.push_back({std::string(candidate.View()), DescribeSearchedPlace(isFolder)});
+}
+
+void NoteSysPathsNotFound() {
     run.sysPathsNotFound = true;
-    ForEachSearchCandidate("SYSPATHS.CFG", searchList, [](const ShortText& candidate) {
-        std::uint8_t attributes = 0;
-        const bool isFolder =
-            platform::LookUpAttributes(candidate.View(), attributes) == DosError::None &&
-            (attributes & platform::AttrDirectory) != 0;
-        run.searched.push_back({std::string(candidate.View()), DescribeSearchedPlace(isFolder)});
-        return false;
-    });
 }
 
 bool SysPathsWereNotFound() {

@@ -12,9 +12,11 @@
 // The run's warnings go out with every end's notes from here on.
 void StartRunNotes();
 
-// The search for SYSPATHS.CFG along searchList found nothing: each place it tried is looked up
-// again and kept with what the walk finds there, for the notes.
-void NoteSysPathsNotFound(const ShortText& searchList);
+// The search for SYSPATHS.CFG passed over a place (a folder of the name, or nothing there): it
+// is kept with what the walk found there, for the notes should the search find nothing.
+void NoteSysPathsPassedOver(const ShortText& candidate, bool isFolder);
+// The search for SYSPATHS.CFG found nothing: the notes tell each place it tried.
+void NoteSysPathsNotFound();
 bool SysPathsWereNotFound();
 
 // A warning about a line of a text file the run read, given whole ("line 3 of ..."): kept for

@@ -19,9 +19,9 @@ RecordFile sysPathsFile;
 
 void ReadSysPaths() {
     const ShortText searchList = ShortText(".;") + EnvValue("PATH");
-    const ShortText found = SearchFile("SYSPATHS.CFG", searchList);
+    const ShortText found = SearchFile("SYSPATHS.CFG", searchList, NoteSysPathsPassedOver);
     if (found.Empty()) {
-        NoteSysPathsNotFound(searchList);
+        NoteSysPathsNotFound();
         // Status 0, as after a successful run: batch files that call it rely on that.
         WriteText("SYSPATHS.CFG not found!");
         WriteLineEnd();

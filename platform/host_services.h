@@ -46,9 +46,11 @@ constexpr std::uint8_t AttrArchive = 32;
 // The attributes of what the path names (a file or a folder); 2 or 3 when it names nothing.
 DosError LookUpAttributes(std::string_view dosPath, std::uint8_t& attributes);
 
-// Whether the path names a file: not a directory nor a volume label. A failed query, a device
-// error included, counts as not. The host may answer from what it keeps of the folder.
-bool NamesFile(std::string_view dosPath);
+// What the path names, for a search: a file (not a directory nor a volume label), a folder, or
+// nothing of either. A failed query, a device error included, counts as nothing. The host may
+// answer from what it keeps of the folder.
+enum class Named { Nothing, File, Folder };
+Named WhatIsNamed(std::string_view dosPath);
 
 // Around the queries of one search along several candidates, which the host may answer from
 // one look at the file system: a change made during the search may be seen at the next.

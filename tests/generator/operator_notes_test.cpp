@@ -429,6 +429,14 @@ TEST(OperatorNotes, CheckNamesEveryFileARunReadsWithItsHostFile) {
         EXPECT_FALSE(Contains(report, "(C: is ")) << report;
     }
     EXPECT_EQ(result.standardError, "");
+
+    // Where ListDir is the working folder the two are one file: nothing is hidden.
+    board.WriteSysPaths("C:\\BBS", "C:\\BBS", "C:\\BBS\\DATA");
+    const auto same = RunCheck(board, board.Environment());
+    EXPECT_EQ(same.exitStatus, 0);
+    EXPECT_TRUE(Contains(same.standardOutput, "check: ZORBU.TXT: C:\\BBS\\ZORBU.TXT: "))
+        << same.standardOutput;
+    EXPECT_FALSE(Contains(same.standardOutput, "hidden")) << same.standardOutput;
 }
 
 TEST(OperatorNotes, CheckNamesCaseTwinsAsSpelledOnTheHost) {

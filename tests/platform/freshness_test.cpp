@@ -63,12 +63,13 @@ TEST_P(Freshness, FilesMadeRenamedAndRemovedByAnotherProgramAreSeen) {
 }
 
 TEST_P(Freshness, AFileReplacedByAFolderIsNoLongerTakenForAFile) {
-    ASSERT_TRUE(platform::NamesFile(R"(C:\BBS\DATA\GAMES.DAT)"));
+    using platform::Named;
+    ASSERT_EQ(platform::WhatIsNamed(R"(C:\BBS\DATA\GAMES.DAT)"), Named::File);
     Elsewhere("rm c/bbs/data/games.dat && mkdir c/bbs/data/games.dat");
-    EXPECT_FALSE(platform::NamesFile(R"(C:\BBS\DATA\GAMES.DAT)"));
+    EXPECT_EQ(platform::WhatIsNamed(R"(C:\BBS\DATA\GAMES.DAT)"), Named::Folder);
     Elsewhere("rmdir c/bbs/data/games.dat && ln -s ../../other/games.dat c/bbs/data/games.dat");
-    EXPECT_TRUE(platform::NamesFile(R"(C:\BBS\DATA\GAMES.DAT)")) << "a link to a file";
-    EXPECT_FALSE(platform::NamesFile(R"(C:\BBS\DATA\NONE.DAT)"));
+    EXPECT_EQ(platform::WhatIsNamed(R"(C:\BBS\DATA\GAMES.DAT)"), Named::File) << "a link to a file";
+    EXPECT_EQ(platform::WhatIsNamed(R"(C:\BBS\DATA\NONE.DAT)"), Named::Nothing);
 }
 
 TEST_P(Freshness, AFolderRenamedOrReplacedAboveTheOneInUseIsSeen) {

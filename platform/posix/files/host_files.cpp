@@ -743,14 +743,14 @@ DosError LookUpAttributes(std::string_view dosPath, std::uint8_t& attributes) {
     return DosError::None;
 }
 
-bool NamesFile(std::string_view dosPath) {
+Named WhatIsNamed(std::string_view dosPath) {
     const DosError error = Resolve(dosPath, LastLink::Follow, Learn::NameOnly);
     // With no descriptor free even to look, the name may well be there: the open that follows
     // finds none either and stops the run with 4, as on DOS, rather than the file being passed
     // over as missing.
-    if (error == DosError::TooManyOpenFiles) return true;
-    if (error != DosError::None) return false;
-    if (!files.entry.exists) return false;
+    if (error == DosError::TooManyOpenFiles) return Named::File;
+    if (error != DosError::None) return Named::Nothing;
+    if (!files.entry.exists) return Named::Nothing;
     // A kept listing tells a plain file or folder from its entry; a link or an untold type is
     // asked of the host. No host file is a volume label.
     bool folder = false;
@@ -764,13 +764,13 @@ bool NamesFile(std::string_view dosPath) {
                                             &files.entry.status, 0);
             }) != 0) {
             TellUnfollowedEntry(files.entry.folder, files.entry.name, errno);
-            return false;
+            return Named::Nothing;
         }
         folder = S_ISDIR(files.entry.status.st_mode);
     }
-    if (folder) return false;
+    if (folder) return Named::Folder;
     OfferEntryToOpen();
-    return true;
+    return Named::File;
 }
 
 void BeginFileSearch() {

@@ -140,10 +140,11 @@ DosError LookUpAttributes(std::string_view dosPath, std::uint8_t& attributes) {
     return DosError::None;
 }
 
-bool NamesFile(std::string_view dosPath) {
+Named WhatIsNamed(std::string_view dosPath) {
     std::uint8_t attributes = 0;
-    if (LookUpAttributes(dosPath, attributes) != DosError::None) return false;
-    return (attributes & (AttrDirectory | AttrVolumeLabel)) == 0;
+    if (LookUpAttributes(dosPath, attributes) != DosError::None) return Named::Nothing;
+    if ((attributes & AttrDirectory) != 0) return Named::Folder;
+    return (attributes & AttrVolumeLabel) == 0 ? Named::File : Named::Nothing;
 }
 
 // The system answers each query afresh; a search needs nothing more.
