@@ -17,14 +17,17 @@ namespace {
 using namespace testing_support;
 
 // The run between two readings of the terminal's settings, its standard output and error in
-// files, its process number written before it starts.
+// files, its process number written before it starts; with READ_AFTER, one line read then as
+// the next program would.
 constexpr const char* Wrapper =
     "cd \"$1\" || exit 99\n"
     "stty -g >\"$STATE/stty-before\"\n"
     "sh -c 'echo $$ >\"$STATE/pid\"; exec \"$0\"' \"$2\" >\"$STATE/stdout\" 2>\"$STATE/stderr\"\n"
     "status=$?\n"
     "stty -g >\"$STATE/stty-after\"\n"
-    "echo $status >\"$STATE/status.part\" && mv \"$STATE/status.part\" \"$STATE/status\"\n";
+    "echo $status >\"$STATE/status.part\" && mv \"$STATE/status.part\" \"$STATE/status\"\n"
+    "[ -z \"$READ_AFTER\" ] || IFS= read -r typed\n"
+    "printf %s \"$typed\" >\"$STATE/typed.part\" && mv \"$STATE/typed.part\" \"$STATE/typed\"\n";
 
 constexpr const char* WholeList = "CHESS.ZIP\r\nBLOCKS.ZIP\r\n";
 constexpr const char* NotRestored =
@@ -54,7 +57,10 @@ struct PaneOutcome {
 
 class TerminalFaults {
   public:
-    TerminalFaults(const std::string& fault, Board kind, const std::string& pause = "") {
+    // pause: the FIFO of a pause after the list's first block; readsAfter: the pane reads a
+    // line after the run.
+    TerminalFaults(const std::string& fault, Board kind, const std::string& pause = "",
+                   bool readsAfter = false) {
         WriteBoard(board_, kind);
         PaneRun pane;
         pane.environment = board_.Environment();
@@ -62,7 +68,8 @@ class TerminalFaults {
         pane.environment["TERM"] = "screen";
         pane.environment["STATE"] = state_.Root();
         if (!pause.empty()) pane.environment["ZORBU_PAUSE"] = pause;
-        pane.command = {"/bin/sh", "-c", Wrapper, "wrapper", board_.Path("bbs"),
+        if (readsAfter) pane.environment["READ_AFTER"] = "1";
+        pane.command = {"/bin/sh",          "-c", Wrapper, "wrapper", board_.Path("bbs"),
                         ZORBU_FAULTY_BINARY};
         session_ = std::make_unique<TmuxSession>(pane);
     }
@@ -70,6 +77,7 @@ class TerminalFaults {
     const TempTree& State() const { return state_; }
     const BoardTree& Tree() const { return board_; }
     const TmuxSession& Session() const { return *session_; }
+    pid_t Zorbu() const { return static_cast<pid_t>(std::stol(ReadHostFile(state_.Path("pid")))); }
 
     PaneOutcome WaitForEnd() const {
         PaneOutcome outcome;
@@ -170,8 +178,7 @@ TEST(TerminalFaults, AnEndingSignalWhoseRestoreFailsTellsIt) {
     RunPause pause(scratch);
     const TerminalFaults run("tcsetattr::2:EIO", Board::Whole, pause.Path());
     ASSERT_TRUE(pause.Reached()) << run.Session().Dump();
-    const pid_t zorbu = static_cast<pid_t>(std::stol(ReadHostFile(run.State().Path("pid"))));
-    ASSERT_EQ(kill(zorbu, SIGTERM), 0);
+    ASSERT_EQ(kill(run.Zorbu(), SIGTERM), 0);
     const PaneOutcome outcome = run.WaitForEnd();
     EXPECT_EQ(outcome.status, 128 + SIGTERM);
     EXPECT_TRUE(outcome.drawn);
@@ -180,4 +187,27 @@ TEST(TerminalFaults, AnEndingSignalWhoseRestoreFailsTellsIt) {
     const std::string told =
         "zorbu: warning: cannot put the terminal's settings back; stty sane restores them\n";
     EXPECT_EQ(outcome.standardError.substr(0, told.size()), told);
+}
+
+// A break whose typed keys cannot be dropped ends as any break does, and says that the next
+// program reads them.
+TEST(TerminalFaults, ABreakWhoseTypedKeysCannotBeDroppedTellsIt) {
+    if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+    TempTree scratch;
+    RunPause pause(scratch);
+    const TerminalFaults run("tcflush::1:EIO", Board::Whole, pause.Path(), true);
+    ASSERT_TRUE(pause.Reached()) << run.Session().Dump();
+    run.Session().SendText("abc");
+    // Held until the run goes on, and acted on at its next screen write.
+    ASSERT_EQ(kill(run.Zorbu(), SIGINT), 0);
+    pause.Release();
+    const PaneOutcome outcome = run.WaitForEnd();
+    EXPECT_EQ(outcome.status, 255);
+    EXPECT_TRUE(outcome.restored);
+    EXPECT_EQ(outcome.standardError,
+              "zorbu: warning: cannot drop the keys typed ahead (Input/output error); the next "
+              "program reads them\n");
+    run.Session().SendKeys({"Enter"});
+    ASSERT_TRUE(run.Session().WaitUntil([&] { return HostFileExists(run.State().Path("typed")); }));
+    EXPECT_EQ(ReadHostFile(run.State().Path("typed")), "abc");
 }

@@ -43,8 +43,8 @@ int SetSettings(int fd, const termios& settings) {
 }  // namespace
 
 bool OpenTerminal() {
-    const int fd = RestartInterrupted(
-        [] { return SystemOpen("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC, 0); });
+    const int fd =
+        RestartInterrupted([] { return SystemOpen("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC, 0); });
     if (fd < 0) return false;
     // A run in the background of an interactive shell (zorbu &) is headless, as under cron:
     // taking the terminal over from there would have the shell stop it until fg.
@@ -100,7 +100,10 @@ void WriteTerminal(const char* bytes, std::size_t count) {
 }
 
 void DiscardTerminalInput() {
-    if (terminal.Fd >= 0) SystemFlushTerminal(terminal.Fd, TCIFLUSH);
+    if (terminal.Fd < 0 || SystemFlushTerminal(terminal.Fd, TCIFLUSH) == 0) return;
+    // Keys the break was to drop would reach the shell next, perhaps as a command.
+    notes::NoteDisplayWarning("cannot drop the keys typed ahead (" +
+                              std::string(std::strerror(errno)) + "); the next program reads them");
 }
 
 bool RestoreTerminal() {

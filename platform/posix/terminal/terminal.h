@@ -27,7 +27,7 @@ void SetTerminalReset(std::string_view bytes);
 // terminal has gone away: the screen reports no error.
 void WriteTerminal(const char* bytes, std::size_t count);
 
-// Drops the keys typed and not yet read.
+// Drops the keys typed and not yet read; where they cannot be, the operator's notes say so.
 void DiscardTerminalInput();
 
 // Sends the reset bytes and puts the saved settings back, once; false, errno telling why, when
