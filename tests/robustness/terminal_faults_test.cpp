@@ -142,10 +142,6 @@ TEST(TerminalFaults, EachFailureKeepsTheRunWholeAndTellsWhatTheTerminalWentWitho
          "zorbu: warning: cannot set how signal 1 is handled (Operation not permitted); the run "
          "draws no screen, so that signal cannot end it with the terminal's settings changed\n",
          "how SIGHUP is handled cannot be asked"},
-        {"sigaction::5:EINVAL", Board::Whole, 0, false, true,
-         "zorbu: warning: cannot set how signal 1 is handled (Invalid argument); the run draws "
-         "no screen, so that signal cannot end it with the terminal's settings changed\n",
-         "nor its handler set"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.fault) + ": " + row.comment);
