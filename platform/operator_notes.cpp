@@ -71,6 +71,7 @@ struct NoteState {
     std::vector<std::string> driveWarnings;
     std::vector<std::string> unreadableFolders;
     std::vector<std::string> folderWarnings;
+    std::vector<std::string> displayWarnings;
     std::vector<PathEntryLink> pathLinks;
 };
 
@@ -297,6 +298,10 @@ void ForgetDriveVariables() {
     state.driveWarnings.clear();
 }
 
+void NoteDisplayWarning(std::string_view text) {
+    state.displayWarnings.push_back("warning: " + std::string(text));
+}
+
 std::uint32_t Mark() {
     return state.serial;
 }
@@ -379,6 +384,7 @@ void AppendNoteLine(std::string& out, std::string_view text) {
 void AppendHostWarnings(std::string& out) {
     for (const std::string& warning : state.driveWarnings) AppendNoteLine(out, warning);
     for (const std::string& warning : state.folderWarnings) AppendNoteLine(out, warning);
+    for (const std::string& warning : state.displayWarnings) AppendNoteLine(out, warning);
 }
 
 void WriteOutOfMemoryNote() {

@@ -52,6 +52,9 @@ void NoteUnusableDriveVariable(std::string_view name, std::string_view value, st
                                std::string_view leaves);
 // Forgets the warnings about drive variables, as they are read again.
 void ForgetDriveVariables();
+// The display went without something the host would not give (the terminal's settings not put
+// back, a signal's handling not set): a warning, its text after "warning: ".
+void NoteDisplayWarning(std::string_view text);
 
 // ---- Facts of the file layer ----------------------------------------------------------------
 
@@ -73,7 +76,7 @@ void NoteFinding(std::string_view text);
 // A line of the notes: "zorbu: ", the text, the line end.
 void AppendNoteLine(std::string& out, std::string_view text);
 // The warnings the host calls gave, one line each: the drive variables that map nothing, the
-// folders that could not be read.
+// folders that could not be read, what the display went without.
 void AppendHostWarnings(std::string& out);
 // The reason for a stop because the program's own memory ran out, made without allocating (the
 // memory may be gone for good); the warnings, which need memory, are left out.

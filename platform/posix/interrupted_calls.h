@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstddef>
 
+#include "platform/posix/posix_calls.h"
+
 namespace posix {
 
 // Calls again while the call fails with EINTR; gives what the last call gave, errno as it left.
@@ -15,9 +17,11 @@ auto RestartInterrupted(Call call) {
     return result;
 }
 
-// Sends every byte, restarting interrupted and partial writes; gives up silently at the first
-// failure (a closed pipe, a terminal gone away: nobody can be told). write(2) only, so the
-// termination signals' handler may use it too.
-void WriteEveryByte(int fd, const char* bytes, std::size_t count);
+using WriteCall = ssize_t (*)(int fd, const void* bytes, std::size_t count);
+
+// Sends every byte through write, restarting interrupted and partial writes; gives up silently at
+// the first failure (a closed pipe, a terminal gone away: nobody can be told). Async-signal-safe,
+// so the termination signals' handler may use it too.
+void WriteEveryByte(int fd, const char* bytes, std::size_t count, WriteCall write = SystemWrite);
 
 }  // namespace posix

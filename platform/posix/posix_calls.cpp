@@ -104,6 +104,46 @@ int SystemFileSystemStatus(int fd, struct statfs* status) {
 
 // The terminal's, the signals' and the process's calls.
 
+ssize_t SystemWriteTerminal(int fd, const void* bytes, std::size_t count) {
+    return write(fd, bytes, count);
+}
+
+pid_t SystemForegroundGroup(int fd) {
+    return tcgetpgrp(fd);
+}
+
+int SystemGetTerminalSettings(int fd, termios* settings) {
+    return tcgetattr(fd, settings);
+}
+
+int SystemSetTerminalSettings(int fd, int when, const termios* settings) {
+    return tcsetattr(fd, when, settings);
+}
+
+int SystemFlushTerminal(int fd, int queue) {
+    return tcflush(fd, queue);
+}
+
+int SystemTerminalWindow(int fd, winsize* window) {
+    return ioctl(fd, TIOCGWINSZ, window);
+}
+
+int SystemSignalMask(int how, const sigset_t* set, sigset_t* previous) {
+    return sigprocmask(how, set, previous);
+}
+
+int SystemSignalAction(int signal, const struct sigaction* action, struct sigaction* previous) {
+    return sigaction(signal, action, previous);
+}
+
+int SystemRaise(int signal) {
+    return raise(signal);
+}
+
+int SystemDescriptorFlags(int fd) {
+    return fcntl(fd, F_GETFD);
+}
+
 // The listings', the paths' and the drives' calls.
 
 void LookupBegins(unsigned) {}

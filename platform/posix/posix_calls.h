@@ -4,9 +4,12 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/types.h>
+#include <termios.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -50,6 +53,24 @@ int SystemFileSystemStatus(int fd, struct statfs* status);
 // The files' own calls (the list's replace and its examination).
 
 // The terminal's, the signals' and the process's calls.
+// write(2) on the controlling terminal: the screen's bytes and the restore's, which a
+// termination signal's handler sends too. A test build fails it apart from the files' writes.
+ssize_t SystemWriteTerminal(int fd, const void* bytes, std::size_t count);
+// tcgetpgrp: the terminal's foreground process group.
+pid_t SystemForegroundGroup(int fd);
+// tcgetattr and tcsetattr.
+int SystemGetTerminalSettings(int fd, termios* settings);
+int SystemSetTerminalSettings(int fd, int when, const termios* settings);
+// tcflush: drops what the queue named holds.
+int SystemFlushTerminal(int fd, int queue);
+// ioctl TIOCGWINSZ: the terminal's columns and rows.
+int SystemTerminalWindow(int fd, winsize* window);
+// sigprocmask, sigaction and raise.
+int SystemSignalMask(int how, const sigset_t* set, sigset_t* previous);
+int SystemSignalAction(int signal, const struct sigaction* action, struct sigaction* previous);
+int SystemRaise(int signal);
+// fcntl F_GETFD: -1 with EBADF for a number no descriptor holds.
+int SystemDescriptorFlags(int fd);
 
 // The listings', the paths' and the drives' calls.
 

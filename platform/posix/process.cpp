@@ -9,30 +9,23 @@
 #include "platform/host_services.h"
 #include "platform/posix/files/replaced_file.h"
 #include "platform/posix/interrupted_calls.h"
+#include "platform/posix/posix_calls.h"
+#include "platform/posix/terminal/break_signals.h"
 
 namespace platform {
 
 namespace {
 
-void Ignore(int signalNumber) {
-    struct sigaction action {};
-    action.sa_handler = SIG_IGN;
-    sigemptyset(&action.sa_mask);
-    sigaction(signalNumber, &action, nullptr);
-}
-
 // A standard descriptor closed at start-up (a daemon, some cron setups) would be the number
 // the next open is given, and the stop line would be written into that file. Each is held on
-// /dev/null; lower numbers are taken first, so the open gives the very number missing.
+// /dev/null; the numbers below it are open by then, so the open gives the very number missing.
+// Where neither open succeeds the descriptors have run out, and no later open gets one either.
 void HoldStandardDescriptors() {
     for (int fd = 0; fd <= 2; ++fd) {
-        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-        int held = open("/dev/null", O_RDWR | O_NOCTTY);
+        if (posix::SystemDescriptorFlags(fd) != -1 || errno != EBADF) continue;
         // No /dev/null (a bare chroot): a folder holds the number, and takes no write.
-        if (held < 0) held = open("/", O_RDONLY | O_DIRECTORY);
-        if (held > fd) {
-            dup2(held, fd);
-            close(held);
+        if (posix::SystemOpen("/dev/null", O_RDWR | O_NOCTTY, 0) < 0) {
+            posix::SystemOpen("/", O_RDONLY | O_DIRECTORY, 0);
         }
     }
 }
@@ -44,8 +37,8 @@ void StartProcess() {
     HoldStandardDescriptors();
     // A closed pipe gives a failed write and a file-size limit a short one (EFBIG), as a full
     // disk would, instead of killing the program.
-    Ignore(SIGPIPE);
-    Ignore(SIGXFSZ);
+    posix::IgnoreSignal(SIGPIPE);
+    posix::IgnoreSignal(SIGXFSZ);
 }
 
 void WriteStandardOutput(std::string_view bytes) {

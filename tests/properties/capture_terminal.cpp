@@ -38,11 +38,14 @@ void WriteTerminal(const char* bytes, std::size_t count) {
 
 void DiscardTerminalInput() {}
 
-void RestoreTerminal() {
-    if (!captured.open) return;
+bool RestoreTerminal() {
+    if (!captured.open) return true;
     captured.sent += captured.reset;
     captured.open = false;
+    return true;
 }
+
+void TellTerminalNotRestored() {}
 
 void CloseTerminal() {
     RestoreTerminal();

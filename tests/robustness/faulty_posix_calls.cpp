@@ -20,6 +20,11 @@
 // after the fault runs as on a host without change notices, where the walk asks each name's status.
 // The file made to take a name's place with no name of its own yet stands for that name.
 //
+// The terminal's and the signals' calls: terminal_write (the screen's bytes and the restore's),
+// tcgetpgrp, tcgetattr, tcsetattr, tcflush, ioctl (the window size) and sigaction, each told by
+// its count alone, whatever the suffix (the terminal's open and close are open and close, by
+// /dev/tty).
+//
 //   ZORBU_PAUSE=fifo  [ZORBU_PAUSE_AT=open:suffix]
 //
 // After the first block handed to the host (FREEDL.TXT's first write), or with ZORBU_PAUSE_AT
@@ -77,6 +82,13 @@ enum class Service {
     // The files' own calls.
 
     // The terminal's, the signals' and the process's calls.
+    TerminalWrite,
+    ForegroundGroup,
+    GetTerminalSettings,
+    SetTerminalSettings,
+    FlushTerminal,
+    TerminalWindow,
+    SignalAction,
 
     // The listings', the paths' and the drives' calls.
 };
@@ -175,6 +187,13 @@ Service ParseService(std::string_view text) {
     // The files' own calls.
 
     // The terminal's, the signals' and the process's calls.
+    if (text == "terminal_write") return Service::TerminalWrite;
+    if (text == "tcgetpgrp") return Service::ForegroundGroup;
+    if (text == "tcgetattr") return Service::GetTerminalSettings;
+    if (text == "tcsetattr") return Service::SetTerminalSettings;
+    if (text == "tcflush") return Service::FlushTerminal;
+    if (text == "ioctl") return Service::TerminalWindow;
+    if (text == "sigaction") return Service::SignalAction;
 
     // The listings', the paths' and the drives' calls.
     Misused("names an unknown service");
@@ -537,6 +556,65 @@ int SystemFileSystemStatus(int fd, struct statfs* status) {
 // The files' own calls.
 
 // The terminal's, the signals' and the process's calls.
+
+namespace {
+
+// Told by the count alone: the terminal has one descriptor and a signal no file. Some run in a
+// termination signal's handler, so nothing here allocates; the fault is read by the first
+// signal call, at start-up, before any handler is set.
+bool TerminalCallStrikes(Service service) {
+    return Strikes(service, Loaded().service == service);
+}
+
+}  // namespace
+
+ssize_t SystemWriteTerminal(int fd, const void* bytes, std::size_t count) {
+    if (TerminalCallStrikes(Service::TerminalWrite)) return -1;
+    return write(fd, bytes, count);
+}
+
+pid_t SystemForegroundGroup(int fd) {
+    if (TerminalCallStrikes(Service::ForegroundGroup)) return -1;
+    return tcgetpgrp(fd);
+}
+
+int SystemGetTerminalSettings(int fd, termios* settings) {
+    if (TerminalCallStrikes(Service::GetTerminalSettings)) return -1;
+    return tcgetattr(fd, settings);
+}
+
+int SystemSetTerminalSettings(int fd, int when, const termios* settings) {
+    if (TerminalCallStrikes(Service::SetTerminalSettings)) return -1;
+    return tcsetattr(fd, when, settings);
+}
+
+int SystemFlushTerminal(int fd, int queue) {
+    if (TerminalCallStrikes(Service::FlushTerminal)) return -1;
+    return tcflush(fd, queue);
+}
+
+int SystemTerminalWindow(int fd, winsize* window) {
+    if (TerminalCallStrikes(Service::TerminalWindow)) return -1;
+    return ioctl(fd, TIOCGWINSZ, window);
+}
+
+// Given valid arguments these cannot fail, so they have no fault of their own.
+int SystemSignalMask(int how, const sigset_t* set, sigset_t* previous) {
+    return sigprocmask(how, set, previous);
+}
+
+int SystemRaise(int signal) {
+    return raise(signal);
+}
+
+int SystemDescriptorFlags(int fd) {
+    return fcntl(fd, F_GETFD);
+}
+
+int SystemSignalAction(int signal, const struct sigaction* action, struct sigaction* previous) {
+    if (TerminalCallStrikes(Service::SignalAction)) return -1;
+    return sigaction(signal, action, previous);
+}
 
 // The listings', the paths' and the drives' calls.
 

@@ -3,9 +3,13 @@
 #include "platform/posix/terminal/break_signals.h"
 
 #include <cerrno>
+#include <cstring>
+#include <string>
 
 #include "platform/host_services.h"
+#include "platform/operator_notes.h"
 #include "platform/posix/files/replaced_file.h"
+#include "platform/posix/posix_calls.h"
 #include "platform/posix/terminal/fatal_signals.h"
 #include "platform/posix/terminal/terminal.h"
 
@@ -13,10 +17,17 @@ namespace posix {
 
 namespace {
 
-volatile sig_atomic_t breakRequest = 0;
+struct SignalWatch {
+    volatile sig_atomic_t breakRequest = 0;
+    // Cleared when a signal's handling could not be set as asked: that signal could then end
+    // the run with the terminal changed, so the display takes no terminal over.
+    bool everyOneSet = true;
+};
+
+SignalWatch signalWatch;
 
 void OnInterrupt(int) {
-    breakRequest = 1;
+    signalWatch.breakRequest = 1;
 }
 
 // Installed with SA_RESETHAND: the signal raised again here is held until the handler
@@ -25,9 +36,19 @@ void OnInterrupt(int) {
 void OnTermination(int signal) {
     const int savedErrno = errno;
     DropPendingName();
-    RestoreTerminal();
-    raise(signal);
+    if (!RestoreTerminal()) TellTerminalNotRestored();
+    SystemRaise(signal);
     errno = savedErrno;
+}
+
+// The first signal whose handling could not be set is told, with the host's reason.
+void NoteUnset(int signal, int error) {
+    if (!signalWatch.everyOneSet) return;
+    signalWatch.everyOneSet = false;
+    notes::NoteDisplayWarning("cannot set how signal " + std::to_string(signal) + " is handled (" +
+                              std::strerror(error) +
+                              "); the run draws no screen, so that signal cannot end it with the "
+                              "terminal's settings changed");
 }
 
 void Install(int signal, void (*handler)(int), int flags) {
@@ -35,12 +56,17 @@ void Install(int signal, void (*handler)(int), int flags) {
     action.sa_handler = handler;
     action.sa_flags = flags;
     action.sa_mask = FatalSignalSet();
-    sigaction(signal, &action, nullptr);
+    if (SystemSignalAction(signal, &action, nullptr) != 0) NoteUnset(signal, errno);
 }
 
+// A handling that cannot be asked counts as not set: the signal may end the run by it.
 bool TakesItsDefault(int signal) {
     struct sigaction current {};
-    return sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_DFL;
+    if (SystemSignalAction(signal, nullptr, &current) != 0) {
+        NoteUnset(signal, errno);
+        return false;
+    }
+    return current.sa_handler == SIG_DFL;
 }
 
 // A signal ignored when the program starts stays ignored, as whoever started it asked (nohup
@@ -55,11 +81,19 @@ void InstallTermination(int signal) {
 
 }  // namespace
 
+void IgnoreSignal(int signal) {
+    Install(signal, SIG_IGN, 0);
+}
+
 void StartBreakWatch() {
     Install(SIGINT, OnInterrupt, SA_RESTART);
     ForEachFatalSignal(InstallTermination);
-    Install(SIGQUIT, SIG_IGN, 0);
-    Install(SIGTSTP, SIG_IGN, 0);
+    IgnoreSignal(SIGQUIT);
+    IgnoreSignal(SIGTSTP);
+}
+
+bool EverySignalWatched() {
+    return signalWatch.everyOneSet;
 }
 
 }  // namespace posix
@@ -67,10 +101,10 @@ void StartBreakWatch() {
 namespace platform {
 
 bool BreakRequested() {
-    return posix::breakRequest != 0;
+    return posix::signalWatch.breakRequest != 0;
 }
 void ClearBreakRequest() {
-    posix::breakRequest = 0;
+    posix::signalWatch.breakRequest = 0;
 }
 
 }  // namespace platform

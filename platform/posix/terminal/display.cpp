@@ -120,7 +120,8 @@ bool AppendGlyph(std::uint8_t byte) {
 DisplaySize OpenDisplay(bool shown) {
     posix::StartBreakWatch();
     display.Environment = posix::ReadTerminalEnvironment();
-    if (!shown || !display.Environment.SmartTerminal || !posix::OpenTerminal()) {
+    if (!shown || !display.Environment.SmartTerminal || !posix::EverySignalWatched() ||
+        !posix::OpenTerminal()) {
         return display.Size;
     }
     display.Terminal = true;

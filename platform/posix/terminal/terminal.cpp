@@ -4,13 +4,16 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
+#include <string>
 
+#include "platform/operator_notes.h"
 #include "platform/posix/interrupted_calls.h"
+#include "platform/posix/posix_calls.h"
 #include "platform/posix/terminal/fatal_signals.h"
 
 namespace posix {
@@ -28,20 +31,30 @@ struct TerminalState {
 
 TerminalState terminal;
 
+// Said when the saved settings cannot be put back; from a signal's handler without the host's
+// reason, which cannot be had there without allocating.
+constexpr std::string_view NotRestored = "cannot put the terminal's settings back";
+constexpr std::string_view Remedy = "; stty sane restores them";
+
+int SetSettings(int fd, const termios& settings) {
+    return RestartInterrupted([&] { return SystemSetTerminalSettings(fd, TCSANOW, &settings); });
+}
+
 }  // namespace
 
 bool OpenTerminal() {
-    const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    const int fd =
+        RestartInterrupted([] { return SystemOpen("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC, 0); });
     if (fd < 0) return false;
     // A run in the background of an interactive shell (zorbu &) is headless, as under cron:
     // taking the terminal over from there would have the shell stop it until fg.
-    if (tcgetpgrp(fd) != getpgrp()) {
-        close(fd);
+    if (SystemForegroundGroup(fd) != getpgrp()) {
+        SystemClose(fd);
         return false;
     }
     termios saved{};
-    if (tcgetattr(fd, &saved) != 0) {
-        close(fd);
+    if (SystemGetTerminalSettings(fd, &saved) != 0) {
+        SystemClose(fd);
         return false;
     }
     termios run = saved;
@@ -58,10 +71,10 @@ bool OpenTerminal() {
     terminal.Saved = saved;
     // Marked before the change, so a termination signal in between restores what was saved.
     terminal.Changed = 1;
-    if (tcsetattr(fd, TCSANOW, &run) != 0) {
+    if (SetSettings(fd, run) != 0) {
         terminal.Changed = 0;
         terminal.Fd = -1;
-        close(fd);
+        SystemClose(fd);
         return false;
     }
     return true;
@@ -70,7 +83,7 @@ bool OpenTerminal() {
 TerminalSize QueryTerminalSize() {
     TerminalSize size;
     winsize window{};
-    if (terminal.Fd >= 0 && ioctl(terminal.Fd, TIOCGWINSZ, &window) == 0) {
+    if (terminal.Fd >= 0 && SystemTerminalWindow(terminal.Fd, &window) == 0) {
         size.Columns = window.ws_col;
         size.Rows = window.ws_row;
     }
@@ -83,37 +96,57 @@ void SetTerminalReset(std::string_view bytes) {
 }
 
 void WriteTerminal(const char* bytes, std::size_t count) {
-    if (terminal.Fd >= 0) WriteEveryByte(terminal.Fd, bytes, count);
+    if (terminal.Fd >= 0) WriteEveryByte(terminal.Fd, bytes, count, SystemWriteTerminal);
 }
 
 void DiscardTerminalInput() {
-    if (terminal.Fd >= 0) tcflush(terminal.Fd, TCIFLUSH);
+    if (terminal.Fd < 0 || SystemFlushTerminal(terminal.Fd, TCIFLUSH) == 0) return;
+    // Keys the break was to drop would reach the shell next, perhaps as a command.
+    notes::NoteDisplayWarning("cannot drop the keys typed ahead (" +
+                              std::string(std::strerror(errno)) + "); the next program reads them");
 }
 
-void RestoreTerminal() {
-    if (terminal.Changed == 0) return;
+bool RestoreTerminal() {
+    if (terminal.Changed == 0) return true;
     // A run put into the background meanwhile puts the terminal back all the same: with
     // SIGTTOU held off, the restore is not stopped for it.
     sigset_t output;
     sigemptyset(&output);
     sigaddset(&output, SIGTTOU);
     sigset_t previous;
-    sigprocmask(SIG_BLOCK, &output, &previous);
-    WriteEveryByte(terminal.Fd, terminal.Reset, terminal.ResetLength);
-    tcsetattr(terminal.Fd, TCSANOW, &terminal.Saved);
+    SystemSignalMask(SIG_BLOCK, &output, &previous);
+    WriteEveryByte(terminal.Fd, terminal.Reset, terminal.ResetLength, SystemWriteTerminal);
+    const bool restored = SetSettings(terminal.Fd, terminal.Saved) == 0;
+    const int error = errno;
     terminal.Changed = 0;
-    sigprocmask(SIG_SETMASK, &previous, nullptr);
+    SystemSignalMask(SIG_SETMASK, &previous, nullptr);
+    errno = error;
+    return restored;
+}
+
+void TellTerminalNotRestored() {
+    constexpr std::string_view Prefix = "zorbu: warning: ";
+    WriteEveryByte(2, Prefix.data(), Prefix.size());
+    WriteEveryByte(2, NotRestored.data(), NotRestored.size());
+    WriteEveryByte(2, Remedy.data(), Remedy.size());
+    WriteEveryByte(2, "\n", 1);
 }
 
 void CloseTerminal() {
     if (terminal.Fd < 0) return;
     const sigset_t termination = FatalSignalSet();
     sigset_t previous;
-    sigprocmask(SIG_BLOCK, &termination, &previous);
-    RestoreTerminal();
-    close(terminal.Fd);
+    SystemSignalMask(SIG_BLOCK, &termination, &previous);
+    const bool restored = RestoreTerminal();
+    const int error = errno;
+    SystemClose(terminal.Fd);
     terminal.Fd = -1;
-    sigprocmask(SIG_SETMASK, &previous, nullptr);
+    SystemSignalMask(SIG_SETMASK, &previous, nullptr);
+    // Told with the other notes, after the stop line.
+    if (!restored) {
+        notes::NoteDisplayWarning(std::string(NotRestored) + " (" + std::strerror(error) + ")" +
+                                  std::string(Remedy));
+    }
 }
 
 }  // namespace posix

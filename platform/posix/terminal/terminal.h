@@ -27,13 +27,19 @@ void SetTerminalReset(std::string_view bytes);
 // terminal has gone away: the screen reports no error.
 void WriteTerminal(const char* bytes, std::size_t count);
 
-// Drops the keys typed and not yet read.
+// Drops the keys typed and not yet read; where they cannot be, the operator's notes say so.
 void DiscardTerminalInput();
 
-// Sends the reset bytes and puts the saved settings back, once. Async-signal-safe.
-void RestoreTerminal();
+// Sends the reset bytes and puts the saved settings back, once; false, errno telling why, when
+// the settings could not be put back. Async-signal-safe.
+bool RestoreTerminal();
 
-// RestoreTerminal, shielded from the termination signals, then the terminal closed.
+// Tells the operator on standard error that the settings could not be put back, from where no
+// reason can be given (a termination signal's handler). Async-signal-safe.
+void TellTerminalNotRestored();
+
+// RestoreTerminal, shielded from the termination signals, then the terminal closed. Settings
+// that could not be put back are told with the operator's notes, with the host's reason.
 void CloseTerminal();
 
 }  // namespace posix
