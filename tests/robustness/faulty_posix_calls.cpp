@@ -392,7 +392,8 @@ ssize_t SystemWrite(int fd, const void* buffer, std::size_t count) {
     }
     const ssize_t written = write(fd, buffer, allowed);
     const int error = errno;
-    if (written > 0 && PauseBeforeOpenOf().empty()) PauseOnce();
+    // The list's first block, not a line on standard output or error.
+    if (written > 0 && fd > STDERR_FILENO && PauseBeforeOpenOf().empty()) PauseOnce();
     errno = error;
     return written;
 }
