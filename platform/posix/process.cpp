@@ -7,8 +7,8 @@
 #include <cerrno>
 
 #include "platform/host_services.h"
-#include "platform/posix/files/replaced_file.h"
 #include "platform/posix/interrupted_calls.h"
+#include "platform/posix/list_replace/replaced_file.h"
 
 namespace platform {
 

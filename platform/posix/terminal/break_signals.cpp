@@ -5,7 +5,7 @@
 #include <cerrno>
 
 #include "platform/host_services.h"
-#include "platform/posix/files/replaced_file.h"
+#include "platform/posix/list_replace/replaced_file.h"
 #include "platform/posix/terminal/fatal_signals.h"
 #include "platform/posix/terminal/terminal.h"
 
