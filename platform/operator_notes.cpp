@@ -290,6 +290,12 @@ void NoteLeftTemporaryName(std::string_view hostPath, std::string_view reason) {
     state.leftNameWarning = std::move(line);
 }
 
+void AppendLeftTemporaryName(std::string& out, std::string_view hostPath, std::string_view reason) {
+    NoteLeftTemporaryName(hostPath, reason);
+    AppendNoteLine(out, state.leftNameWarning);
+    state.leftNameWarning.clear();
+}
+
 void NoteUnusableDriveVariable(std::string_view name, std::string_view value, std::string_view why,
                                std::string_view leaves) {
     std::string line = "warning: ";

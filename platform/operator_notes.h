@@ -48,8 +48,9 @@ void NoteResolved(std::string_view hostPath);
 // and the walk's fact.
 void NoteUnreadableFolder(std::string_view hostFolder, std::string_view reason);
 // The new list's temporary name at hostPath could not be removed when the run gave the list up:
-// a warning.
+// a warning, kept for the run's end; or, at the end itself, appended to out as its line.
 void NoteLeftTemporaryName(std::string_view hostPath, std::string_view reason);
+void AppendLeftTemporaryName(std::string& out, std::string_view hostPath, std::string_view reason);
 // A DOSDRIVE_ variable that maps nothing: why, and what it leaves.
 void NoteUnusableDriveVariable(std::string_view name, std::string_view value, std::string_view why,
                                std::string_view leaves);

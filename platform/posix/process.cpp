@@ -59,7 +59,7 @@ void WriteStandardError(std::string_view bytes) {
 
 void EndProcess(std::uint8_t status) {
     // A list not yet put in place leaves no name behind (an unnamed one goes with the process).
-    posix::DropPendingName();
+    posix::DropPendingNameOrTell();
     CloseDisplay();
     _exit(status);  // no stdio flush: the program writes nothing through stdio
 }

@@ -17,6 +17,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/host_services.h"
+#include "platform/operator_notes.h"
 #include "platform/posix/interrupted_calls.h"
 #include "platform/posix/posix_calls.h"
 
@@ -110,19 +112,27 @@ int OpenNew(mode_t mode) {
     return OpenNamed(mode);
 }
 
+// 0, or the host error with which the name is left; errno is kept. Async-signal-safe.
+int RemovePendingName() {
+    if (pending.temporaryMayExist == 0 || pending.temporaryPath[0] == '\0') return 0;
+    const int savedErrno = errno;
+    const int error = SystemUnlink(pending.temporaryPath) == 0 || errno == ENOENT ? 0 : errno;
+    pending.temporaryMayExist = 0;
+    errno = savedErrno;
+    return error;
+}
+
 // The temporary name goes by its folder's handle while one is at hand, else by its path; a
 // name that cannot be removed is kept for the operator to hear of.
 void Unlink() {
-    if (pending.temporaryMayExist != 0) {
-        int removed = -1;
-        if (pending.folder >= 0) {
-            removed = SystemUnlinkAt(pending.folder, pending.temporary, 0);
-        } else if (pending.temporaryPath[0] != '\0') {
-            removed = SystemUnlink(pending.temporaryPath);
-        } else {
-            errno = ENAMETOOLONG;
-        }
-        if (removed != 0 && errno != ENOENT) pending.leftError = errno;
+    if (pending.temporaryMayExist == 0) return;
+    if (pending.folder >= 0) {
+        const bool removed = SystemUnlinkAt(pending.folder, pending.temporary, 0) == 0;
+        if (!removed && errno != ENOENT) pending.leftError = errno;
+    } else if (pending.temporaryPath[0] == '\0') {
+        pending.leftError = ENAMETOOLONG;
+    } else {
+        pending.leftError = RemovePendingName();
     }
     pending.temporaryMayExist = 0;
 }
@@ -251,11 +261,15 @@ int LeftTemporaryName(const char*& name) {
 
 // A name this cannot remove is left to the next run's sweep: the process is ending.
 void DropPendingName() {
-    if (pending.temporaryMayExist == 0 || pending.temporaryPath[0] == '\0') return;
-    const int savedErrno = errno;
-    SystemUnlink(pending.temporaryPath);
-    pending.temporaryMayExist = 0;
-    errno = savedErrno;
+    RemovePendingName();
+}
+
+void DropPendingNameOrTell() {
+    const int error = RemovePendingName();
+    if (error == 0) return;
+    std::string out;
+    notes::AppendLeftTemporaryName(out, pending.temporaryPath, std::strerror(error));
+    platform::WriteStandardError(out);
 }
 
 }  // namespace posix

@@ -43,7 +43,11 @@ void DropReplacement(int fd);
 int LeftTemporaryName(const char*& name);
 
 // Removes the new file's temporary name, if it has one, at an end the program does not live
-// past (the process end, an ending signal). Async-signal-safe.
+// past (an ending signal). Async-signal-safe.
 void DropPendingName();
+
+// The same at the process's own end, where a name that cannot be removed is told to the
+// operator on standard error.
+void DropPendingNameOrTell();
 
 }  // namespace posix
