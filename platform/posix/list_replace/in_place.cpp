@@ -74,7 +74,8 @@ int InPlaceReason(int fd, const struct stat& status, int folder, const char*& re
         reason = "written in place: it has other hard links, which a new file would part from it";
         return 0;
     }
-    // An attribute that cannot be asked may be an ACL a new file would not have.
+    // Beside "none" and "none kept here", an answer that fails (a device error) leaves it
+    // unknown whether a replace would drop an ACL: the list cannot be examined.
     if (SystemFileAttribute(fd, "system.posix_acl_access", nullptr, 0) >= 0) {
         reason = "written in place: it carries an access ACL, which a new file would not have";
         return 0;

@@ -12,7 +12,8 @@ namespace posix {
 
 // Why the existing list, open as fd with this status in the folder (a handle on it), is
 // written in place; nullptr where a replace changes nothing of it but its bytes. 0, or -1 with
-// errno where the list or its folder cannot be asked.
+// errno where the list or its folder cannot be asked (whether it carries an ACL, what it is
+// mounted on).
 int InPlaceReason(int fd, const struct stat& status, int folder, const char*& reason);
 
 // Why a list is written in place whose replacement came back so; nullptr for Made and Failed.
