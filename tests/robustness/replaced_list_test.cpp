@@ -638,7 +638,9 @@ TEST(ReplacedList, TheCheckForeseesTheFoldersAnswerAsARunMeetsIt) {
 // (another user's) is taken as living, a name that cannot be removed stays, and either way the
 // run writes its list.
 TEST(ReplacedList, AStaleTemporaryThatCannotBeSweptStaysAndTheRunGoesOn) {
-    const char* const faults[] = {"askprocess::1:EPERM", "unlink:text:1:EACCES"};
+    // The second open of ListDir to be read is the sweep's (the first, the lookup's listing).
+    const char* const faults[] = {"askprocess::1:EPERM", "unlink:text:1:EACCES",
+                                  "openat:text:2:EIO"};
     for (const char* fault : faults) {
         SCOPED_TRACE(fault);
         BoardTree board;
