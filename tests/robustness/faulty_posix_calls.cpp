@@ -11,8 +11,8 @@
 // the folder the new name is made in) and renameat (by the name the file is to have); closedir
 // (which releases the folder all the same), faccessat, readlinkat and fstatfs; dup (of a
 // folder's handle), fgetxattr, statx, fchmod and fchown (of the new list), getgroups and
-// askprocess (kill's test of a process: any suffix), unlink and unlinkat (by the folder the
-// name is removed from). suffix: the
+// askprocess (kill's test of a process: any suffix), unlink (unlink and unlinkat, by the
+// folder the name is removed from). suffix: the
 // end of the host path of the file or folder that fails (a handle's path as the host tells it; any
 // path for inotify_init). when: for read and write the byte offset of the bad spot: the call that
 // reaches it transfers the bytes before it (a short count, as a kernel does when an error follows
