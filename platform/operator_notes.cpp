@@ -73,6 +73,7 @@ struct NoteState {
     std::vector<std::string> folderWarnings;
     std::vector<std::string> displayWarnings;
     std::vector<PathEntryLink> pathLinks;
+    std::string leftNameWarning;  // the new list's temporary name, which could not be removed
 };
 
 NoteState state;
@@ -281,6 +282,21 @@ void NoteUnreadableFolder(std::string_view hostFolder, std::string_view reason) 
     state.folderWarnings.push_back(std::move(line));
 }
 
+void NoteLeftTemporaryName(std::string_view hostPath, std::string_view reason) {
+    std::string line = "warning: cannot remove ";
+    AppendHostPath(line, hostPath);
+    line += ", the unfinished new list's name: ";
+    AppendShown(line, reason);
+    line += "; the next run removes it where it can";
+    state.leftNameWarning = std::move(line);
+}
+
+void AppendLeftTemporaryName(std::string& out, std::string_view hostPath, std::string_view reason) {
+    NoteLeftTemporaryName(hostPath, reason);
+    AppendNoteLine(out, state.leftNameWarning);
+    state.leftNameWarning.clear();
+}
+
 void NoteUnusableDriveVariable(std::string_view name, std::string_view value, std::string_view why,
                                std::string_view leaves) {
     std::string line = "warning: ";
@@ -385,6 +401,7 @@ void AppendHostWarnings(std::string& out) {
     for (const std::string& warning : state.driveWarnings) AppendNoteLine(out, warning);
     for (const std::string& warning : state.folderWarnings) AppendNoteLine(out, warning);
     for (const std::string& warning : state.displayWarnings) AppendNoteLine(out, warning);
+    if (!state.leftNameWarning.empty()) AppendNoteLine(out, state.leftNameWarning);
 }
 
 void WriteOutOfMemoryNote() {

@@ -47,6 +47,10 @@ void NoteResolved(std::string_view hostPath);
 // A folder could not be read while a name was looked up in it: a warning, once per folder,
 // and the walk's fact.
 void NoteUnreadableFolder(std::string_view hostFolder, std::string_view reason);
+// The new list's temporary name at hostPath could not be removed when the run gave the list up:
+// a warning, kept for the run's end; or, at the end itself, appended to out as its line.
+void NoteLeftTemporaryName(std::string_view hostPath, std::string_view reason);
+void AppendLeftTemporaryName(std::string& out, std::string_view hostPath, std::string_view reason);
 // A DOSDRIVE_ variable that maps nothing: why, and what it leaves.
 void NoteUnusableDriveVariable(std::string_view name, std::string_view value, std::string_view why,
                                std::string_view leaves);
@@ -76,7 +80,7 @@ void NoteFinding(std::string_view text);
 // A line of the notes: "zorbu: ", the text, the line end.
 void AppendNoteLine(std::string& out, std::string_view text);
 // The warnings the host calls gave, one line each: the drive variables that map nothing, the
-// folders that could not be read, what the display went without.
+// folders that could not be read, what the display went without, a temporary name left.
 void AppendHostWarnings(std::string& out);
 // The reason for a stop because the program's own memory ran out, made without allocating (the
 // memory may be gone for good); the warnings, which need memory, are left out.

@@ -3,6 +3,8 @@
 #include "platform/posix/posix_calls.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -101,6 +103,42 @@ int SystemFileSystemStatus(int fd, struct statfs* status) {
 }
 
 // The files' own calls.
+
+int SystemDuplicate(int fd) {
+    return fcntl(fd, F_DUPFD_CLOEXEC, 0);
+}
+
+ssize_t SystemFileAttribute(int fd, const char* name, void* value, std::size_t size) {
+    return fgetxattr(fd, name, value, size);
+}
+
+int SystemExtendedStatus(int at, const char* path, int flags, unsigned mask, struct statx* status) {
+    return statx(at, path, flags, mask, status);
+}
+
+int SystemGroups(int count, gid_t* groups) {
+    return getgroups(count, groups);
+}
+
+int SystemChangeMode(int fd, mode_t mode) {
+    return fchmod(fd, mode);
+}
+
+int SystemChangeOwner(int fd, uid_t owner, gid_t group) {
+    return fchown(fd, owner, group);
+}
+
+int SystemAskProcess(pid_t pid) {
+    return kill(pid, 0);
+}
+
+int SystemUnlinkAt(int at, const char* path, int flags) {
+    return unlinkat(at, path, flags);
+}
+
+int SystemUnlink(const char* path) {
+    return unlink(path);
+}
 
 // The terminal's, the signals' and the process's calls.
 

@@ -51,6 +51,21 @@ ssize_t SystemReadLinkAt(int at, const char* path, char* target, std::size_t siz
 int SystemFileSystemStatus(int fd, struct statfs* status);
 
 // The files' own calls (the list's replace and its examination).
+// fcntl's F_DUPFD_CLOEXEC: a second descriptor on what fd is open on.
+int SystemDuplicate(int fd);
+// fgetxattr: an extended attribute's size (value null), or -1 with ENODATA where it has none.
+ssize_t SystemFileAttribute(int fd, const char* name, void* value, std::size_t size);
+// statx, asked for what mask names; what the host could tell is in status->stx_mask.
+int SystemExtendedStatus(int at, const char* path, int flags, unsigned mask, struct statx* status);
+// getgroups: the supplementary groups of the process (count 0: how many there are).
+int SystemGroups(int count, gid_t* groups);
+int SystemChangeMode(int fd, mode_t mode);
+int SystemChangeOwner(int fd, uid_t owner, gid_t group);
+// kill with no signal: 0 while the process lives and may be signalled, else -1 (ESRCH: none).
+int SystemAskProcess(pid_t pid);
+// unlinkat and unlink; unlink is async-signal-safe in every build.
+int SystemUnlinkAt(int at, const char* path, int flags);
+int SystemUnlink(const char* path);
 
 // The terminal's, the signals' and the process's calls.
 // write(2) on the controlling terminal: the screen's bytes and the restore's, which a

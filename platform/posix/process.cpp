@@ -7,8 +7,8 @@
 #include <cerrno>
 
 #include "platform/host_services.h"
-#include "platform/posix/files/replaced_file.h"
 #include "platform/posix/interrupted_calls.h"
+#include "platform/posix/list_replace/replaced_file.h"
 #include "platform/posix/posix_calls.h"
 #include "platform/posix/terminal/break_signals.h"
 
@@ -52,7 +52,7 @@ void WriteStandardError(std::string_view bytes) {
 
 void EndProcess(std::uint8_t status) {
     // A list not yet put in place leaves no name behind (an unnamed one goes with the process).
-    posix::DropPendingName();
+    posix::DropPendingNameOrTell();
     CloseDisplay();
     _exit(status);  // no stdio flush: the program writes nothing through stdio
 }

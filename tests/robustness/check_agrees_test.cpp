@@ -198,15 +198,27 @@ TEST(CheckAgrees, OnAnOverlayACheckCopiesNothingUp) {
         const ProgramResult mounted = RunProgram(probe);
         if (!mounted.exited || mounted.exitStatus != 0) GTEST_SKIP() << "no overlay to be had";
     }
-    for (const bool check : {true, false}) {
-        SCOPED_TRACE(check ? "the check" : "the run");
+    struct Case {
+        const char* name;
+        bool check;
+        const char* fault;  // for zorbu_faulty; null: zorbu
+    };
+    const Case cases[] = {
+        {"the check", true, nullptr},
+        {"the run", false, nullptr},
+        {"a check that cannot tell the file system: taken for an overlay", true, "fstatfs::1+:EIO"},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        const bool check = each.check;
         std::filesystem::remove_all(layers.Path("upper"));
         layers.MakeFolder("upper");
-        ProgramRun run = InMountNamespace(mount + " && cd '" + layers.Path("merged/BBS") +
-                                              "' && DOSDRIVE_C='" + layers.Path("merged") +
-                                              "' exec \"$1\"" + (check ? " --check" : ""),
-                                          ZorbuBinary());
+        ProgramRun run = InMountNamespace(
+            mount + " && cd '" + layers.Path("merged/BBS") + "' && DOSDRIVE_C='" +
+                layers.Path("merged") + "' exec \"$1\"" + (check ? " --check" : ""),
+            each.fault == nullptr ? ZorbuBinary() : ZORBU_FAULTY_BINARY);
         run.environment = layers.Environment();
+        if (each.fault != nullptr) run.environment["ZORBU_FAULT"] = each.fault;
         const ProgramResult result = RunProgram(run);
         EXPECT_EQ(result.exitStatus, 0) << result.standardOutput << result.standardError;
         const bool upperEmpty = std::filesystem::is_empty(layers.Path("upper"));

@@ -57,3 +57,23 @@ TEST(DanglingLinks, AreToldAsLinksWithTheirTargets) {
         }
     }
 }
+
+// A link whose target cannot be read (a device error) is not taken for a missing file: the open
+// through it is a stop with the host's reason.
+TEST(DanglingLinks, ALinkThatCannotBeReadIsAStopWithTheHostsReason) {
+    BoardTree board;
+    fixtures::WriteSampleBoard(board.Root());
+    std::filesystem::rename(board.Path("bbs/zorbu.cfg"), board.Path("bbs/zorbu-kept.cfg"));
+    std::filesystem::create_symlink("zorbu-kept.cfg", board.Path("bbs/zorbu.cfg"));
+    ProgramRun run;
+    run.program = ZORBU_FAULTY_BINARY;
+    run.environment = board.Environment();
+    run.environment["ZORBU_FAULT"] = "readlinkat:zorbu.cfg:1:EIO";
+    run.workingFolder = board.Path("bbs");
+    const ProgramResult result = RunProgram(run);
+    EXPECT_EQ(result.exitStatus, 161);
+    EXPECT_TRUE(IsStopLine(result.standardOutput, 161)) << result.standardOutput;
+    EXPECT_TRUE(Contains(result.standardError, "opening C:\\BBS\\ZORBU.CFG"))
+        << result.standardError;
+    EXPECT_TRUE(Contains(result.standardError, "Input/output error")) << result.standardError;
+}

@@ -9,7 +9,10 @@
 // readdir (the entries of a folder), fdopendir (a folder's open handle made ready to be read),
 // inotify_init and inotify_add_watch; ftruncate; lock (fcntl's record locks); realpath; linkat (by
 // the folder the new name is made in) and renameat (by the name the file is to have); closedir
-// (which releases the folder all the same), faccessat, readlinkat and fstatfs. suffix: the
+// (which releases the folder all the same), faccessat, readlinkat and fstatfs; dup (of a
+// folder's handle), fgetxattr, statx, fchmod and fchown (of the new list), getgroups and
+// askprocess (kill's test of a process: any suffix), unlink (unlink and unlinkat, by the
+// folder the name is removed from). suffix: the
 // end of the host path of the file or folder that fails (a handle's path as the host tells it; any
 // path for inotify_init). when: for read and write the byte offset of the bad spot: the call that
 // reaches it transfers the bytes before it (a short count, as a kernel does when an error follows
@@ -42,6 +45,8 @@
 #include <limits.h>
 #include <signal.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -80,6 +85,14 @@ enum class Service {
     FileSystemStatus,
 
     // The files' own calls.
+    Duplicate,
+    FileAttribute,
+    ExtendedStatus,
+    Groups,
+    ChangeMode,
+    ChangeOwner,
+    AskProcess,
+    Unlink,
 
     // The terminal's, the signals' and the process's calls.
     TerminalWrite,
@@ -185,6 +198,14 @@ Service ParseService(std::string_view text) {
     if (text == "fstatfs") return Service::FileSystemStatus;
 
     // The files' own calls.
+    if (text == "dup") return Service::Duplicate;
+    if (text == "fgetxattr") return Service::FileAttribute;
+    if (text == "statx") return Service::ExtendedStatus;
+    if (text == "getgroups") return Service::Groups;
+    if (text == "fchmod") return Service::ChangeMode;
+    if (text == "fchown") return Service::ChangeOwner;
+    if (text == "askprocess") return Service::AskProcess;
+    if (text == "unlink") return Service::Unlink;
 
     // The terminal's, the signals' and the process's calls.
     if (text == "terminal_write") return Service::TerminalWrite;
@@ -555,6 +576,69 @@ int SystemFileSystemStatus(int fd, struct statfs* status) {
 }
 
 // The files' own calls.
+
+int SystemDuplicate(int fd) {
+    if (Strikes(Service::Duplicate,
+                Loaded().service == Service::Duplicate && IsChosenPath(PathOf(fd))))
+        return -1;
+    return fcntl(fd, F_DUPFD_CLOEXEC, 0);
+}
+
+ssize_t SystemFileAttribute(int fd, const char* name, void* value, std::size_t size) {
+    const bool chosen = Loaded().service == Service::FileAttribute && IsChosenPath(PathOf(fd));
+    if (Strikes(Service::FileAttribute, chosen)) return -1;
+    return fgetxattr(fd, name, value, size);
+}
+
+int SystemExtendedStatus(int at, const char* path, int flags, unsigned mask, struct statx* status) {
+    const bool chosen = Loaded().service == Service::ExtendedStatus &&
+                        IsChosenPath(*path == '\0' ? PathOf(at) : FullPath(at, path));
+    if (Strikes(Service::ExtendedStatus, chosen)) return -1;
+    return statx(at, path, flags, mask, status);
+}
+
+int SystemGroups(int count, gid_t* groups) {
+    if (Strikes(Service::Groups, true)) return -1;
+    return getgroups(count, groups);
+}
+
+int SystemChangeMode(int fd, mode_t mode) {
+    if (CountedCallStrikes(Service::ChangeMode, IsTracked(fd))) {
+        errno = fault.error;
+        return -1;
+    }
+    return fchmod(fd, mode);
+}
+
+int SystemChangeOwner(int fd, uid_t owner, gid_t group) {
+    if (CountedCallStrikes(Service::ChangeOwner, IsTracked(fd))) {
+        errno = fault.error;
+        return -1;
+    }
+    return fchown(fd, owner, group);
+}
+
+int SystemAskProcess(pid_t pid) {
+    if (Strikes(Service::AskProcess, true)) return -1;
+    return kill(pid, 0);
+}
+
+// unlink and unlinkat are told by the folder the name is removed from. unlink is called from
+// the ending signals' handler too: it looks at the loaded fault alone and allocates nothing.
+int SystemUnlinkAt(int at, const char* path, int flags) {
+    const bool chosen = Loaded().service == Service::Unlink && IsChosenPath(FullPath(at, "."));
+    if (Strikes(Service::Unlink, chosen)) return -1;
+    return unlinkat(at, path, flags);
+}
+
+int SystemUnlink(const char* path) {
+    const char* slash = std::strrchr(path, '/');
+    const bool chosen =
+        fault.loaded && fault.service == Service::Unlink && slash != nullptr &&
+        IsChosenPath(std::string_view(path, static_cast<std::size_t>(slash - path)));
+    if (Strikes(Service::Unlink, chosen)) return -1;
+    return unlink(path);
+}
 
 // The terminal's, the signals' and the process's calls.
 

@@ -147,6 +147,13 @@ std::vector<FaultRow> FaultRows() {
          "a network file system tells of a full disk only at the close"},
         {"close:FREEDL.TXT:1:EINTR", 0, true, full, "an interrupted close is done"},
         // The files' own calls.
+        {"fstat:FREEDL.TXT:1:EIO", 160, false, "",
+         "the new list's status, to give it the old one's or its owner's write bit, cannot be "
+         "had (over an earlier list: that list's own)"},
+        {"faccessat:self/fd:1:ENOENT", 0, true, full,
+         "no /proc to link a file made with no name: the new list has a temporary name"},
+        {"dup:text:1:EMFILE", 0, true, full,
+         "no descriptor for the list's folder: the kept handles are given up"},
         {"linkat:text:1:EIO", 160, false, "",
          "the new list cannot be given a name in its folder at the close"},
         {"linkat:text:1:ENOSPC", 101, false, "", "nor for want of room in the folder"},

@@ -506,4 +506,213 @@ TEST(ReplacedList, AListWithAnAclOrMountedOverIsWrittenInPlace) {
         EXPECT_TRUE(ReadHostFile(board.Path("published.txt")) == WholeList());
         EXPECT_TRUE(ReadHostFile(TheList(board)) == EarlierList()) << "the name under the mount";
     }
+    {
+        SCOPED_TRACE("a file of another file system mounted over the list, with no statx");
+        BoardTree board;
+        WriteBoard(board);
+        board.WriteFile("bbs/text/FREEDL.TXT", EarlierList());
+        board.MakeFolder("other");
+        ProgramRun run = RunOf(board, FaultyBinary());
+        run.environment["ZORBU_FAULT"] = "statx:FREEDL.TXT:1+:ENOSYS";
+        // The list as the mount shows it is copied out before the namespace ends.
+        const char* script =
+            "mount -t tmpfs none \"$2\" && echo old >\"$2/list\" &&"
+            " mount --bind \"$2/list\" \"$3\" && \"$1\"; status=$?;"
+            " cat \"$3\" >\"$4\"; exit $status";
+        run.arguments = {"-m",
+                         "--propagation",
+                         "private",
+                         "/bin/sh",
+                         "-c",
+                         script,
+                         "sh",
+                         run.program,
+                         board.Path("other"),
+                         TheList(board),
+                         board.Path("seen.txt")};
+        run.program = "/usr/bin/unshare";
+        const ProgramResult result = RunProgram(run);
+        EXPECT_EQ(result.exitStatus, 0) << result.standardOutput << result.standardError;
+        EXPECT_TRUE(ReadHostFile(board.Path("seen.txt")) == WholeList());
+        EXPECT_TRUE(ReadHostFile(TheList(board)) == EarlierList()) << "the name under the mount";
+    }
+}
+
+namespace {
+
+enum class Outcome { Replaced, InPlace, Stop };
+
+// A fault met while the earlier list is examined or the new one given what it had.
+struct ExaminationRow {
+    const char* fault;
+    bool otherOwner;  // the earlier list is uid 65534's, so that the new one must be given it
+    Outcome outcome;
+    int status;
+};
+
+}  // namespace
+
+// A list whose attributes cannot be asked, or whose new file cannot be given its owner or mode
+// for a device error, is a stop that leaves it as it was; one that the new file cannot be given
+// for good (the host refuses) is written in place, keeping its inode, owner and mode.
+TEST(ReplacedList, AListThatCannotBeExaminedIsAStopAndOneWhoseOwnerOrModeCannotBeGivenInPlace) {
+    const ExaminationRow rows[] = {
+        {"fgetxattr:FREEDL.TXT:1:EIO", false, Outcome::Stop, 160},
+        {"fgetxattr:FREEDL.TXT:1:EOPNOTSUPP", false, Outcome::Replaced, 0},
+        {"statx:FREEDL.TXT:1:ENOSYS", false, Outcome::Replaced, 0},
+        {"fchmod:FREEDL.TXT:1:EPERM", false, Outcome::InPlace, 0},
+        {"fchmod:FREEDL.TXT:1:EIO", false, Outcome::Stop, 160},
+        {"fchown:FREEDL.TXT:1:EPERM", true, Outcome::InPlace, 0},
+        {"fchown:FREEDL.TXT:1:EIO", true, Outcome::Stop, 160},
+    };
+    for (const ExaminationRow& row : rows) {
+        SCOPED_TRACE(row.fault);
+        if (row.otherOwner && geteuid() != 0) continue;  // giving a file away needs root
+        BoardTree board;
+        WriteBoard(board);
+        const std::string list = TheList(board);
+        board.WriteFile("bbs/text/FREEDL.TXT", EarlierList());
+        ASSERT_EQ(chmod(list.c_str(), 0644), 0);
+        if (row.otherOwner) {
+            ASSERT_EQ(chown(list.c_str(), 65534, 65534), 0);
+        }
+        struct stat old {};
+        ASSERT_EQ(stat(list.c_str(), &old), 0);
+        const TreeSnapshot before = TakeSnapshot(board.Root());
+        ProgramRun run = RunOf(board, FaultyBinary());
+        run.environment["ZORBU_FAULT"] = row.fault;
+        const ProgramResult result = RunProgram(run);
+        EXPECT_EQ(result.exitStatus, row.status) << result.standardError;
+        if (row.outcome == Outcome::Stop) {
+            EXPECT_TRUE(IsStopLine(result.standardOutput, row.status)) << result.standardOutput;
+            EXPECT_NE(result.standardError.find("creating C:\\BBS\\TEXT\\FREEDL.TXT"),
+                      std::string::npos)
+                << result.standardError;
+            EXPECT_NE(result.standardError.find(std::strerror(EIO)), std::string::npos)
+                << result.standardError;
+            EXPECT_EQ(SnapshotDifferences(before, TakeSnapshot(board.Root())), "");
+            continue;
+        }
+        EXPECT_EQ(result.standardError, "");
+        struct stat now {};
+        ASSERT_EQ(stat(list.c_str(), &now), 0);
+        EXPECT_EQ(now.st_ino == old.st_ino, row.outcome == Outcome::InPlace);
+        EXPECT_EQ(now.st_mode & 07777, 0644u);
+        EXPECT_EQ(now.st_uid, old.st_uid);
+        EXPECT_TRUE(ReadHostFile(list) == WholeList());
+        EXPECT_EQ(NamesIn(board.Path("bbs/text")),
+                  (std::set<std::string>{"FREEDL.TXT", "zorbu.txt"}));
+    }
+}
+
+// A check asks whether the list's folder takes a new file as a run's make would answer: a
+// refusal is a list written in place, a device error the stop the run would meet.
+TEST(ReplacedList, TheCheckForeseesTheFoldersAnswerAsARunMeetsIt) {
+    struct Row {
+        const char* fault;
+        int status;
+        const char* said;  // in the report
+    };
+    const Row rows[] = {
+        {"faccessat:text:1:EACCES", 0,
+         "FREEDL.TXT would be written in place: its folder takes no new file"},
+        {"faccessat:text:1:EIO", 1, "a run would stop with error 160 (write fault) creating"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.fault);
+        BoardTree board;
+        WriteBoard(board);
+        board.WriteFile("bbs/text/FREEDL.TXT", EarlierList());
+        const TreeSnapshot before = TakeSnapshot(board.Root());
+        ProgramRun check = RunOf(board, FaultyBinary());
+        check.arguments = {"--check"};
+        check.environment["ZORBU_FAULT"] = row.fault;
+        const ProgramResult result = RunProgram(check);
+        EXPECT_EQ(result.exitStatus, row.status);
+        EXPECT_NE(result.standardOutput.find(row.said), std::string::npos) << result.standardOutput;
+        EXPECT_EQ(SnapshotDifferences(before, TakeSnapshot(board.Root())), "");
+    }
+}
+
+// The sweep of names left by killed runs is housekeeping: a process that may not be asked
+// (another user's) is taken as living, a name that cannot be removed stays, and either way the
+// run writes its list.
+TEST(ReplacedList, AStaleTemporaryThatCannotBeSweptStaysAndTheRunGoesOn) {
+    // The second open of ListDir to be read is the sweep's (the first, the lookup's listing).
+    const char* const faults[] = {"askprocess::1:EPERM", "unlink:text:1:EACCES",
+                                  "openat:text:2:EIO"};
+    for (const char* fault : faults) {
+        SCOPED_TRACE(fault);
+        BoardTree board;
+        WriteBoard(board);
+        board.WriteFile("bbs/text/.zorbu-list:999999999", "stale");
+        ProgramRun run = RunOf(board, FaultyBinary());
+        run.environment["ZORBU_FAULT"] = fault;
+        const ProgramResult result = RunProgram(run);
+        EXPECT_EQ(result.exitStatus, 0);
+        EXPECT_EQ(result.standardError, "");
+        EXPECT_TRUE(ReadHostFile(TheList(board)) == WholeList());
+        EXPECT_EQ(NamesIn(board.Path("bbs/text")),
+                  (std::set<std::string>{"FREEDL.TXT", "zorbu.txt", ".zorbu-list:999999999"}));
+    }
+}
+
+// A stop whose new list's temporary name cannot be removed tells the operator the name left,
+// after the stop's reason; the next run removes it. The name is left at the close, where the
+// rename fails (the list turned into a folder at the pause), or, without /proc, at a stop.
+TEST(ReplacedList, ATemporaryNameLeftAtAStopIsToldAndTheNextRunRemovesIt) {
+    {
+        SCOPED_TRACE("the rename at the close fails");
+        BoardTree board;
+        TempTree scratch;
+        WriteBoard(board);
+        RunPause pause(scratch);
+        ProgramRun run = PausedRun(board, pause);
+        run.environment["ZORBU_FAULT"] = "unlink:text:1:EIO";
+        StartedProgram started = StartProgram(run);
+        ASSERT_TRUE(pause.Reached());
+        board.MakeFolder("bbs/text/FREEDL.TXT/inside");
+        const std::string temporary = ".zorbu-list:" + std::to_string(started.pid);
+        pause.Release();
+        const ProgramResult result = FinishProgram(started);
+        EXPECT_EQ(result.exitStatus, 5);
+        const std::string told = "zorbu: warning: cannot remove " + board.Path("bbs/text/") +
+                                 temporary +
+                                 ", the unfinished new list's name: " + std::strerror(EIO) +
+                                 "; the next run removes it where it can\n";
+        EXPECT_NE(result.standardError.find("zorbu: error 5"), std::string::npos)
+            << result.standardError;
+        EXPECT_NE(result.standardError.find(told), std::string::npos) << result.standardError;
+        EXPECT_EQ(NamesIn(board.Path("bbs/text")),
+                  (std::set<std::string>{"FREEDL.TXT", "zorbu.txt", temporary}));
+        std::filesystem::remove_all(TheList(board));
+        EXPECT_EQ(RunProgram(RunOf(board)).exitStatus, 0);
+        EXPECT_EQ(NamesIn(board.Path("bbs/text")),
+                  (std::set<std::string>{"FREEDL.TXT", "zorbu.txt"}));
+    }
+    if (!MountNamespacesAvailable()) GTEST_SKIP() << "no private mount namespace to be had";
+    SCOPED_TRACE("a stop without /proc");
+    BoardTree board;
+    WriteBoard(board);
+    board.WriteFile("bbs/text/FREEDL.TXT", EarlierList());
+    board.WriteFile("bbs/data/games.dat", "short");
+    ProgramRun run = RunOf(board, FaultyBinary());
+    run.environment["ZORBU_FAULT"] = "unlink:text:1:EIO";
+    StartedProgram started = StartProgram(WithoutProc(run));
+    const std::string temporary = ".zorbu-list:" + std::to_string(started.pid);
+    const ProgramResult result = FinishProgram(started);
+    EXPECT_EQ(result.exitStatus, 100);
+    EXPECT_TRUE(IsStopLine(result.standardOutput, 100)) << result.standardOutput;
+    const std::string told = "zorbu: warning: cannot remove " + board.Path("bbs/text/") +
+                             temporary + ", the unfinished new list's name: " + std::strerror(EIO);
+    const std::size_t warning = result.standardError.find(told);
+    EXPECT_NE(warning, std::string::npos) << result.standardError;
+    EXPECT_LT(result.standardError.find("zorbu: error 100"), warning) << result.standardError;
+    EXPECT_EQ(NamesIn(board.Path("bbs/text")),
+              (std::set<std::string>{"FREEDL.TXT", "zorbu.txt", temporary}));
+    EXPECT_TRUE(ReadHostFile(TheList(board)) == EarlierList());
+
+    board.WriteDatabase("bbs/data/games.dat", {"chess.zip"});
+    EXPECT_EQ(RunProgram(RunOf(board)).exitStatus, 0);
+    EXPECT_EQ(NamesIn(board.Path("bbs/text")), (std::set<std::string>{"FREEDL.TXT", "zorbu.txt"}));
 }

@@ -3,7 +3,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #if defined(__linux__)
@@ -17,9 +16,10 @@
 
 #include "platform/host_services.h"
 #include "platform/operator_notes.h"
-#include "platform/posix/files/replaced_file.h"
 #include "platform/posix/host_errors.h"
 #include "platform/posix/interrupted_calls.h"
+#include "platform/posix/list_replace/in_place.h"
+#include "platform/posix/list_replace/replaced_file.h"
 #include "platform/posix/paths/lookup_notes.h"
 #include "platform/posix/paths/path_resolver.h"
 #include "platform/posix/posix_calls.h"
@@ -170,18 +170,24 @@ bool GiveUpHeldHandles() {
 
 // A check opens nothing for writing where that open itself would write: an overlay copies the
 // file up into its upper layer at such an open. There the access is asked without the open,
-// and the file is opened for reading; false with errno when the access is refused.
+// and the file is opened for reading; false with errno when the access is refused. A file
+// system that cannot be told is taken for an overlay, so that a check never writes.
 bool CheckedWithoutWriting(int named, int& flags) {
     if (!files.createNothing || (flags & O_ACCMODE) == O_RDONLY) return true;
 #if defined(__linux__)
     constexpr long OverlayMagic = 0x794c7630;
     struct statfs fileSystem {};
-    if (fstatfs(named, &fileSystem) != 0 || fileSystem.f_type != OverlayMagic) return true;
+    if (posix::SystemFileSystemStatus(named, &fileSystem) == 0 &&
+        fileSystem.f_type != OverlayMagic) {
+        return true;
+    }
 #else
     (void)named;
     return true;
 #endif
-    if (faccessat(files.entry.folder, files.entry.name, W_OK, AT_EACCESS) != 0) return false;
+    if (posix::SystemAccessAt(files.entry.folder, files.entry.name, W_OK, AT_EACCESS) != 0) {
+        return false;
+    }
     flags = (flags & ~O_ACCMODE) | O_RDONLY;
     return true;
 }
@@ -272,7 +278,8 @@ constexpr int LinkHops = 40;
 
 // Replaces followed, a link under at, with the path it leads to; false with errno.
 bool FollowLink(int& at, std::string& path) {
-    const ssize_t length = readlinkat(at, path.c_str(), files.linkTarget, sizeof files.linkTarget);
+    const ssize_t length =
+        posix::SystemReadLinkAt(at, path.c_str(), files.linkTarget, sizeof files.linkTarget);
     if (length < 0) return false;
     if (static_cast<std::size_t>(length) == sizeof files.linkTarget) {
         errno = ENAMETOOLONG;
@@ -501,7 +508,7 @@ int OpenFolder(int at, const char* name) {
 int OpenOutputFolder(const char*& name) {
     if (files.entry.folder != AT_FDCWD) {
         name = files.entry.name;
-        return fcntl(files.entry.folder, F_DUPFD_CLOEXEC, 0);
+        return posix::SystemDuplicate(files.entry.folder);
     }
     const char* slash = std::strrchr(files.entry.name, '/');
     name = slash == nullptr ? files.entry.name : slash + 1;
@@ -509,6 +516,17 @@ int OpenOutputFolder(const char*& name) {
     const char* folderName = nullptr;
     const int at = EntryFolder(scratch, folderName);
     return OpenFolder(at, folderName);
+}
+
+// A new list's temporary name that could not be removed is told, with the host's reason.
+void TellLeftTemporaryName() {
+    const char* name = nullptr;
+    const int error = posix::LeftTemporaryName(name);
+    if (error == 0) return;
+    std::string path = files.listFolder;
+    if (path.back() != '/') path += '/';
+    path += name;
+    notes::NoteLeftTemporaryName(path, HostReason(error));
 }
 
 // How the list the create gave is written, for a check's report.
@@ -539,32 +557,6 @@ Attempt Opened(int fd, const char* plan, Handle& handle) {
     return Done(DosError::None);
 }
 
-// Where a replace would change more of the list than its bytes, it is written in place.
-const char* InPlaceReason(int fd, const struct stat& status, int folder) {
-    if (status.st_nlink > 1) {
-        return "written in place: it has other hard links, which a new file would part from it";
-    }
-    if (fgetxattr(fd, "system.posix_acl_access", nullptr, 0) >= 0) {
-        return "written in place: it carries an access ACL, which a new file would not have";
-    }
-    // A file mounted over the list's name (a bind mount) is not replaced by a rename.
-    struct statx file {};
-    struct statx at {};
-    if (statx(fd, "", AT_EMPTY_PATH, STATX_MNT_ID, &file) == 0 &&
-                statx(folder, "", AT_EMPTY_PATH, STATX_MNT_ID, &at) == 0 &&
-                (file.stx_mask & at.stx_mask & STATX_MNT_ID) != 0
-            ? file.stx_mnt_id != at.stx_mnt_id
-            : file.stx_dev_major != at.stx_dev_major || file.stx_dev_minor != at.stx_dev_minor) {
-        return "written in place: it is a mount point of its own, which a rename cannot replace";
-    }
-    return nullptr;
-}
-
-constexpr const char* FolderTakesNoFile =
-    "written in place: its folder takes no new file from the user running the program";
-constexpr const char* OwnerNotGiven =
-    "written in place: a new file could not be given its owner and group";
-
 // The list is cut only once it is held.
 Attempt WriteInPlace(int fd, const char* plan, Handle& handle) {
     const DosError held = HoldInPlace(fd);
@@ -585,6 +577,7 @@ Attempt CreateNewList(Handle& handle) {
         posix::MakeReplacement(folder, files.listFolder, name, nullptr, fd);
     const int error = errno;
     posix::SystemClose(folder);
+    TellLeftTemporaryName();
     if (made == posix::Replacement::Made) return Opened(fd, ReplacedWhole, handle);
     return FailedCall(error);
 }
@@ -618,7 +611,13 @@ bool ExamineExistingList(int fd, ExistingList& list, Attempt& failed) {
         failed = FailedCall(error);
         return false;
     }
-    list.inPlace = InPlaceReason(fd, list.status, list.folder);
+    if (posix::InPlaceReason(fd, list.status, list.folder, list.inPlace) != 0) {
+        const int error = errno;
+        posix::SystemClose(list.folder);
+        posix::SystemClose(fd);
+        failed = FailedCall(error);
+        return false;
+    }
     return true;
 }
 
@@ -637,17 +636,13 @@ Attempt ReplaceExistingList(int fd, Handle& handle) {
         posix::MakeReplacement(folder, files.listFolder, list.name, &list.status, made);
     const int error = errno;
     posix::SystemClose(folder);
-    switch (replacement) {
-        case posix::Replacement::Made:
-            posix::SystemClose(fd);
-            return Opened(made, ReplacedWhole, handle);
-        case posix::Replacement::FolderRefuses:
-            return WriteInPlace(fd, FolderTakesNoFile, handle);
-        case posix::Replacement::OwnerNotKept:
-            return WriteInPlace(fd, OwnerNotGiven, handle);
-        case posix::Replacement::Failed:
-            break;
+    TellLeftTemporaryName();
+    if (replacement == posix::Replacement::Made) {
+        posix::SystemClose(fd);
+        return Opened(made, ReplacedWhole, handle);
     }
+    const char* inPlace = posix::InPlaceReason(replacement);
+    if (inPlace != nullptr) return WriteInPlace(fd, inPlace, handle);
     posix::SystemClose(fd);
     return FailedCall(error);
 }
@@ -665,26 +660,11 @@ Attempt OpenExistingList(Handle& handle) {
 // ---- A check's stand-ins: every refusal the create would make, nothing made, cut or written,
 // and no open that writes (an overlay copies a file up at an open for writing).
 
-bool InGroups(gid_t group) {
-    if (group == getegid()) return true;
-    gid_t groups[256];
-    const int count = getgroups(256, groups);
-    for (int i = 0; i < count; ++i) {
-        if (groups[i] == group) return true;
-    }
-    return false;
-}
-
-// Whether a new file of this user could have the old one's owner and group.
-bool OwnerCanBeGiven(const struct stat& status) {
-    return geteuid() == 0 || (status.st_uid == geteuid() && InGroups(status.st_gid));
-}
-
 Attempt CheckNewList(Handle& handle) {
     const char* name = nullptr;
     const int folder = OpenOutputFolder(name);
     if (folder < 0) return FailedCall(errno);
-    if (faccessat(folder, ".", W_OK | X_OK, AT_EACCESS) != 0) {
+    if (posix::SystemAccessAt(folder, ".", W_OK | X_OK, AT_EACCESS) != 0) {
         const int error = errno;
         posix::SystemClose(folder);
         return Done(Refused(error, HostCall::Create));
@@ -698,7 +678,7 @@ Attempt CheckNewList(Handle& handle) {
 }
 
 Attempt CheckExistingList(Handle& handle) {
-    if (faccessat(files.entry.folder, files.entry.name, W_OK, AT_EACCESS) != 0)
+    if (posix::SystemAccessAt(files.entry.folder, files.entry.name, W_OK, AT_EACCESS) != 0)
         return FailedCall(errno);
     bool refused = false;
     const int fd = OpenPlainFile(O_RDONLY, false, true, refused);
@@ -708,12 +688,13 @@ Attempt CheckExistingList(Handle& handle) {
     Attempt failed;
     if (!ExamineExistingList(fd, list, failed)) return failed;
     const int folder = list.folder;
-    const struct stat& status = list.status;
     const char* reason = list.inPlace;
-    if (reason == nullptr && faccessat(folder, ".", W_OK | X_OK, AT_EACCESS) != 0) {
-        reason = FolderTakesNoFile;
+    if (reason == nullptr && posix::ForeseenInPlaceReason(folder, list.status, reason) != 0) {
+        const int error = errno;
+        posix::SystemClose(folder);
+        posix::SystemClose(fd);
+        return FailedCall(error);
     }
-    if (reason == nullptr && !OwnerCanBeGiven(status)) reason = OwnerNotGiven;
     if (reason != nullptr) {
         posix::SystemClose(folder);
         return WriteInPlace(fd, reason, handle);
@@ -903,6 +884,7 @@ DosError CloseOutput(Handle handle, bool publish) {
     if (!posix::IsReplacement(handle)) return Close(handle);
     if (!publish) {
         posix::DropReplacement(handle);
+        TellLeftTemporaryName();
         return DosError::None;
     }
     // The list takes its place in the folder at the path it was made in.
@@ -914,6 +896,7 @@ DosError CloseOutput(Handle handle, bool publish) {
     const int error = errno;
     if (folder >= 0) posix::SystemClose(folder);
     if (folder < 0) posix::DropReplacement(handle);
+    TellLeftTemporaryName();
     if (published == 0) return DosError::None;
     // The old list, or none, stays as it was.
     notes::NoteRefusal(files.listPath, HostReason(error));

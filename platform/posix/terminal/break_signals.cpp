@@ -8,7 +8,7 @@
 
 #include "platform/host_services.h"
 #include "platform/operator_notes.h"
-#include "platform/posix/files/replaced_file.h"
+#include "platform/posix/list_replace/replaced_file.h"
 #include "platform/posix/posix_calls.h"
 #include "platform/posix/terminal/fatal_signals.h"
 #include "platform/posix/terminal/terminal.h"

@@ -3,7 +3,7 @@
 // where no unnamed file can be linked (no /proc). The temporary name holds a ':', which no DOS
 // program can spell, and the number of the process that made it, so that a later run knows a
 // name left by a run that was killed between its link and its rename.
-#include "platform/posix/files/replaced_file.h"
+#include "platform/posix/list_replace/replaced_file.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -17,6 +17,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/host_services.h"
+#include "platform/operator_notes.h"
 #include "platform/posix/interrupted_calls.h"
 #include "platform/posix/posix_calls.h"
 
@@ -36,6 +38,7 @@ struct Pending {
     char temporaryPath[PATH_MAX] = {};
     // Set while the temporary name may exist.
     volatile sig_atomic_t temporaryMayExist = 0;
+    int leftError = 0;  // why the last removal of the temporary name failed; 0: none left
 };
 
 Pending pending;
@@ -48,7 +51,7 @@ void Forget() {
 // Whether an unnamed file can be given a name: linkat through /proc/self/fd, which a chroot
 // or a sandbox without /proc lacks.
 bool UnnamedFilesLink() {
-    return faccessat(AT_FDCWD, "/proc/self/fd", X_OK, 0) == 0;
+    return SystemAccessAt(AT_FDCWD, "/proc/self/fd", X_OK, 0) == 0;
 }
 
 bool IsTemporaryName(const char* name, long& pid) {
@@ -61,23 +64,26 @@ bool IsTemporaryName(const char* name, long& pid) {
 
 // A temporary name whose process is gone was left by a kill between its link and its rename
 // (or by a power loss); one of a living process is that run's own, in the middle of its end.
+// Housekeeping: whatever of it fails, the run goes on, and a name left is tried again next run.
 void RemoveStaleTemporaries(int folder) {
-    const int listing =
-        RestartInterrupted([&] { return openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+    const int listing = RestartInterrupted(
+        [&] { return SystemOpenAt(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0); });
     if (listing < 0) return;
-    DIR* entries = fdopendir(listing);
+    DIR* entries = SystemOpenDir(listing);
     if (entries == nullptr) {
-        close(listing);
+        SystemClose(listing);
         return;
     }
     const long self = static_cast<long>(getpid());
-    while (const dirent* entry = readdir(entries)) {
+    while (const dirent* entry = SystemReadDir(entries)) {
         long pid = 0;
         if (!IsTemporaryName(entry->d_name, pid)) continue;
-        const bool gone = pid == self || (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
-        if (gone) unlinkat(folder, entry->d_name, 0);
+        // Only "no such process" tells it gone: another user's process may not be asked (EPERM).
+        const bool gone =
+            pid == self || (SystemAskProcess(static_cast<pid_t>(pid)) != 0 && errno == ESRCH);
+        if (gone) SystemUnlinkAt(folder, entry->d_name, 0);
     }
-    closedir(entries);
+    SystemCloseDir(entries);
 }
 
 int OpenNamed(mode_t mode) {
@@ -106,35 +112,57 @@ int OpenNew(mode_t mode) {
     return OpenNamed(mode);
 }
 
-// The temporary name goes by its folder's handle while one is at hand, else by its path.
+// 0, or the host error with which the name is left; errno is kept. Async-signal-safe.
+int RemovePendingName() {
+    if (pending.temporaryMayExist == 0 || pending.temporaryPath[0] == '\0') return 0;
+    const int savedErrno = errno;
+    const int error = SystemUnlink(pending.temporaryPath) == 0 || errno == ENOENT ? 0 : errno;
+    pending.temporaryMayExist = 0;
+    errno = savedErrno;
+    return error;
+}
+
+// The temporary name goes by its folder's handle while one is at hand, else by its path; a
+// name that cannot be removed is kept for the operator to hear of.
 void Unlink() {
-    if (pending.temporaryMayExist != 0) {
-        if (pending.folder >= 0) {
-            unlinkat(pending.folder, pending.temporary, 0);
-        } else if (pending.temporaryPath[0] != '\0') {
-            unlink(pending.temporaryPath);
-        }
+    if (pending.temporaryMayExist == 0) return;
+    if (pending.folder >= 0) {
+        const bool removed = SystemUnlinkAt(pending.folder, pending.temporary, 0) == 0;
+        if (!removed && errno != ENOENT) pending.leftError = errno;
+    } else if (pending.temporaryPath[0] == '\0') {
+        pending.leftError = ENAMETOOLONG;
+    } else {
+        pending.leftError = RemovePendingName();
     }
     pending.temporaryMayExist = 0;
 }
 
-// Gives the new file what the old one had; false when its owner and group cannot be given.
-bool TakeOver(int fd, const struct stat* old) {
+// Whether the new file is refused an owner or mode for good (the user's rights, a file system
+// that keeps none), rather than failing.
+bool CannotBeGiven(int error) {
+    return error == EPERM || error == EINVAL || error == EOPNOTSUPP || error == ENOSYS;
+}
+
+// Gives the new file what the old one had: Made, or why not (Failed with errno).
+Replacement TakeOver(int fd, const struct stat* old) {
     struct stat made {};
-    if (fstat(fd, &made) != 0) return true;
+    if (SystemFstat(fd, &made) != 0) return Replacement::Failed;
     if (old == nullptr) {
         // DOS makes the file with no attribute set, so its owner may write it whatever the
         // umask; group and others keep what the umask gives. A host that keeps no modes
         // refuses, and the file is written all the same.
-        if ((made.st_mode & S_IWUSR) == 0) fchmod(fd, (made.st_mode & 07777) | S_IWUSR);
-        return true;
+        if ((made.st_mode & S_IWUSR) == 0) SystemChangeMode(fd, (made.st_mode & 07777) | S_IWUSR);
+        return Replacement::Made;
     }
     if ((made.st_uid != old->st_uid || made.st_gid != old->st_gid) &&
-        fchown(fd, old->st_uid, old->st_gid) != 0) {
-        return false;
+        SystemChangeOwner(fd, old->st_uid, old->st_gid) != 0) {
+        return CannotBeGiven(errno) ? Replacement::OwnerNotKept : Replacement::Failed;
     }
-    fchmod(fd, old->st_mode & 07777);
-    return true;
+    // Made for its owner alone, the new file would shut out whoever read the old one.
+    if (SystemChangeMode(fd, old->st_mode & 07777) != 0) {
+        return CannotBeGiven(errno) ? Replacement::ModeNotKept : Replacement::Failed;
+    }
+    return Replacement::Made;
 }
 
 }  // namespace
@@ -143,6 +171,7 @@ Replacement MakeReplacement(int folder, std::string_view folderPath, std::string
                             const struct stat* old, int& fd) {
     fd = -1;
     pending.folder = folder;
+    pending.leftError = 0;
     pending.name.assign(name);
     std::snprintf(pending.temporary, sizeof pending.temporary, "%s%ld", TemporaryPrefix,
                   static_cast<long>(getpid()));
@@ -165,11 +194,14 @@ Replacement MakeReplacement(int folder, std::string_view folderPath, std::string
             error == EACCES || error == EPERM || (pending.named && error == EINVAL);
         return refused ? Replacement::FolderRefuses : Replacement::Failed;
     }
-    if (!TakeOver(made, old)) {
-        close(made);
+    const Replacement takenOver = TakeOver(made, old);
+    if (takenOver != Replacement::Made) {
+        const int error = errno;
+        SystemClose(made);
         Unlink();
         Forget();
-        return Replacement::OwnerNotKept;
+        errno = error;
+        return takenOver;
     }
     pending.fd = made;
     pending.folder = -1;
@@ -183,6 +215,7 @@ bool IsReplacement(int fd) {
 
 int PublishReplacement(int fd, int folder) {
     pending.folder = folder;
+    pending.leftError = 0;
     int error = 0;
     if (!pending.named) {
         char reopen[32];
@@ -192,7 +225,7 @@ int PublishReplacement(int fd, int folder) {
             SystemLinkAt(AT_FDCWD, reopen, pending.folder, pending.temporary, AT_SYMLINK_FOLLOW);
         if (linked != 0 && errno == EEXIST) {
             // Left by an earlier process of the same number.
-            unlinkat(pending.folder, pending.temporary, 0);
+            SystemUnlinkAt(pending.folder, pending.temporary, 0);
             linked = SystemLinkAt(AT_FDCWD, reopen, pending.folder, pending.temporary,
                                   AT_SYMLINK_FOLLOW);
         }
@@ -215,17 +248,28 @@ int PublishReplacement(int fd, int folder) {
 }
 
 void DropReplacement(int fd) {
+    pending.leftError = 0;
     SystemClose(fd);
     Unlink();
     Forget();
 }
 
+int LeftTemporaryName(const char*& name) {
+    name = pending.temporary;
+    return pending.leftError;
+}
+
+// A name this cannot remove is left to the next run's sweep: the process is ending.
 void DropPendingName() {
-    if (pending.temporaryMayExist == 0 || pending.temporaryPath[0] == '\0') return;
-    const int savedErrno = errno;
-    unlink(pending.temporaryPath);
-    pending.temporaryMayExist = 0;
-    errno = savedErrno;
+    RemovePendingName();
+}
+
+void DropPendingNameOrTell() {
+    const int error = RemovePendingName();
+    if (error == 0) return;
+    std::string out;
+    notes::AppendLeftTemporaryName(out, pending.temporaryPath, std::strerror(error));
+    platform::WriteStandardError(out);
 }
 
 }  // namespace posix

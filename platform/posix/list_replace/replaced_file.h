@@ -14,6 +14,7 @@ enum class Replacement {
     Made,
     FolderRefuses,  // the folder takes no new file from this user: written in place instead
     OwnerNotKept,   // the new file cannot have the old one's owner and group: the same
+    ModeNotKept,    // nor its permission bits: the same
     Failed,         // errno says why
 };
 
@@ -37,8 +38,16 @@ int PublishReplacement(int fd, int folder);
 // Closes the new file; no name of it is left.
 void DropReplacement(int fd);
 
+// The host error with which the last make, publish or drop could not remove the new file's
+// temporary name, and that name (in the folder the file was made in); 0 where none was left.
+int LeftTemporaryName(const char*& name);
+
 // Removes the new file's temporary name, if it has one, at an end the program does not live
-// past (the process end, an ending signal). Async-signal-safe.
+// past (an ending signal). Async-signal-safe.
 void DropPendingName();
+
+// The same at the process's own end, where a name that cannot be removed is told to the
+// operator on standard error.
+void DropPendingNameOrTell();
 
 }  // namespace posix
