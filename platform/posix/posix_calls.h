@@ -4,9 +4,12 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/types.h>
+#include <time.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -52,6 +55,26 @@ int SystemFileSystemStatus(int fd, struct statfs* status);
 // The terminal's, the signals' and the process's calls.
 
 // The listings', the paths' and the drives' calls.
+// poll, and read on the change notices' descriptor (a test build tells it from the files').
+int SystemPoll(pollfd* asked, nfds_t count, int timeout);
+ssize_t SystemReadNotices(int notices, void* buffer, std::size_t count);
+// inotify_rm_watch; -1 with ENOSYS where the host has no change notices.
+int SystemNoticeUnwatch(int notices, int watch);
+// rewinddir: the folder's entries read again from the first. It tells of no failure.
+void SystemRewindDir(DIR* folder);
+int SystemClockTime(clockid_t clock, timespec* now);
+// The keeper's own: fork; prctl's PR_SET_PDEATHSIG (-1 with ENOSYS where the host has none);
+// close_range, sysconf, setsid, chdir, sigprocmask, signal and pause. Those the keeper calls
+// stay async-signal-safe in a test build too.
+pid_t SystemFork();
+int SystemEndWithParent(int signal);
+int SystemCloseRange(unsigned first, unsigned last, int flags);
+long SystemConfiguration(int name);
+pid_t SystemNewSession();
+int SystemChangeFolder(const char* path);
+int SystemSignalMask(int how, const sigset_t* set, sigset_t* previous);
+int SystemSignalDefault(int number);
+int SystemPause();
 
 // A lookup begins, the count-th of the run; a test build may pause there.
 void LookupBegins(unsigned count);

@@ -20,6 +20,11 @@
 // after the fault runs as on a host without change notices, where the walk asks each name's status.
 // The file made to take a name's place with no name of its own yet stands for that name.
 //
+// The listings' and the notices' services: poll, inotify_read (the notices' read) and
+// inotify_rm_watch, clock_gettime and fork, with any suffix; rewinddir by its folder (a rewind
+// that strikes leaves the entries where they were, as one the system fails says nothing); and
+// the keeper's prctl (its end with the run's) and close_range, counted in the keeper alone.
+//
 //   ZORBU_PAUSE=fifo  [ZORBU_PAUSE_AT=open:suffix]
 //
 // After the first block handed to the host (FREEDL.TXT's first write), or with ZORBU_PAUSE_AT
@@ -37,6 +42,7 @@
 #include <limits.h>
 #include <signal.h>
 #include <sys/inotify.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -79,6 +85,14 @@ enum class Service {
     // The terminal's, the signals' and the process's calls.
 
     // The listings', the paths' and the drives' calls.
+    Poll,
+    ReadNotices,
+    NoticeUnwatch,
+    RewindDir,
+    ClockTime,
+    Fork,
+    EndWithParent,
+    CloseRange,
 };
 
 struct Fault {
@@ -177,6 +191,14 @@ Service ParseService(std::string_view text) {
     // The terminal's, the signals' and the process's calls.
 
     // The listings', the paths' and the drives' calls.
+    if (text == "poll") return Service::Poll;
+    if (text == "inotify_read") return Service::ReadNotices;
+    if (text == "inotify_rm_watch") return Service::NoticeUnwatch;
+    if (text == "rewinddir") return Service::RewindDir;
+    if (text == "clock_gettime") return Service::ClockTime;
+    if (text == "fork") return Service::Fork;
+    if (text == "prctl") return Service::EndWithParent;
+    if (text == "close_range") return Service::CloseRange;
     Misused("names an unknown service");
 }
 
@@ -539,5 +561,88 @@ int SystemFileSystemStatus(int fd, struct statfs* status) {
 // The terminal's, the signals' and the process's calls.
 
 // The listings', the paths' and the drives' calls.
+
+int SystemPoll(pollfd* asked, nfds_t count, int timeout) {
+    if (Strikes(Service::Poll, true)) return -1;
+    return poll(asked, count, timeout);
+}
+
+ssize_t SystemReadNotices(int notices, void* buffer, std::size_t count) {
+    if (Strikes(Service::ReadNotices, true)) return -1;
+    return read(notices, buffer, count);
+}
+
+int SystemNoticeUnwatch(int notices, int watch) {
+    if (Strikes(Service::NoticeUnwatch, true)) return -1;
+    return inotify_rm_watch(notices, watch);
+}
+
+// A rewind that fails leaves the entries where they were, as the system tells of none.
+void SystemRewindDir(DIR* folder) {
+    const bool chosen =
+        Loaded().service == Service::RewindDir && IsChosenPath(PathOf(dirfd(folder)));
+    if (CountedCallStrikes(Service::RewindDir, chosen)) return;
+    rewinddir(folder);
+}
+
+int SystemClockTime(clockid_t clock, timespec* now) {
+    if (Strikes(Service::ClockTime, true)) return -1;
+    return clock_gettime(clock, now);
+}
+
+pid_t SystemFork() {
+    if (Strikes(Service::Fork, true)) return -1;
+    return fork();
+}
+
+// The keeper's calls, made in the forked child: the fault, loaded before the fork, is matched
+// by its service alone, with no allocation.
+namespace {
+bool KeeperStrikes(Service service) {
+    if (!fault.loaded || fault.service != service) return false;
+    if (!fault.struck) {
+        if (++fault.calls != fault.when) return false;
+        fault.struck = true;
+    } else if (!fault.lasting) {
+        return false;
+    }
+    errno = fault.error;
+    return true;
+}
+}  // namespace
+
+int SystemEndWithParent(int signal) {
+    if (KeeperStrikes(Service::EndWithParent)) return -1;
+    return prctl(PR_SET_PDEATHSIG, static_cast<unsigned long>(signal));
+}
+
+int SystemCloseRange(unsigned first, unsigned last, int flags) {
+    if (KeeperStrikes(Service::CloseRange)) return -1;
+    return close_range(first, last, flags);
+}
+
+long SystemConfiguration(int name) {
+    return sysconf(name);
+}
+
+pid_t SystemNewSession() {
+    return setsid();
+}
+
+int SystemChangeFolder(const char* path) {
+    return chdir(path);
+}
+
+int SystemSignalMask(int how, const sigset_t* set, sigset_t* previous) {
+    return sigprocmask(how, set, previous);
+}
+
+int SystemSignalDefault(int number) {
+    return signal(number, SIG_DFL) == SIG_ERR ? -1 : 0;
+}
+
+int SystemPause() {
+    return pause();
+}
 
 }  // namespace posix
