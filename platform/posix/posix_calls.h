@@ -62,10 +62,12 @@ ssize_t SystemReadNotices(int notices, void* buffer, std::size_t count);
 int SystemNoticeUnwatch(int notices, int watch);
 // rewinddir: the folder's entries read again from the first. It tells of no failure.
 void SystemRewindDir(DIR* folder);
+// clock_gettime.
 int SystemClockTime(clockid_t clock, timespec* now);
-// The keeper's own: fork; prctl's PR_SET_PDEATHSIG (-1 with ENOSYS where the host has none);
-// close_range, sysconf, setsid, chdir, sigprocmask, signal and pause. Those the keeper calls
-// stay async-signal-safe in a test build too.
+// fork, which makes the notices' keeper, and the keeper's own calls, async-signal-safe in a
+// test build too: prctl's PR_SET_PDEATHSIG, the signal sent it when the run ends (-1 with
+// ENOSYS where the host has none); close_range (ENOSYS likewise), sysconf, setsid, chdir,
+// sigprocmask; signal(number, SIG_DFL), 0 or -1; and pause.
 pid_t SystemFork();
 int SystemEndWithParent(int signal);
 int SystemCloseRange(unsigned first, unsigned last, int flags);
