@@ -209,8 +209,15 @@ TEST(MidRunChanges, ALockFileMadeAndRemovedWithoutRestCostsNoListing) {
     for (const unsigned lookup : pauses) {
         pauseList += (pauseList.empty() ? "" : ",") + std::to_string(lookup);
     }
-    StartedProgram started = StartProgram(FaultyRun(
-        board, {{"ZORBU_COUNT_READS", "/data:" + counted}, {"ZORBU_PAUSE_AT_LOOKUP", pauseList}}));
+    ProgramRun run = FaultyRun(
+        board, {{"ZORBU_COUNT_READS", "/data:" + counted}, {"ZORBU_PAUSE_AT_LOOKUP", pauseList}});
+    // In a mount table of its own where it may have one: a mount made anywhere else meanwhile
+    // (another test's) has every kept folder read again.
+    if (geteuid() == 0 && access("/usr/bin/unshare", X_OK) == 0) {
+        run.arguments = {"--mount", "--propagation", "private", run.program};
+        run.program = "/usr/bin/unshare";
+    }
+    StartedProgram started = StartProgram(run);
     int cycles = 0;
     for (const unsigned lookup : pauses) {
         if (!WaitForPause(started)) {

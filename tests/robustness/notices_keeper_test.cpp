@@ -58,11 +58,11 @@ char SettledState(pid_t keeper) {
     for (int tries = 0; tries < 200000; ++tries) {
         char state = 0;
         pid_t parent = 0;
-        if (!StateOf(keeper, state, parent)) return 0;
+        if (!StateOf(keeper, state, parent)) return '\0';
         if (state == 'S' || state == 'Z') return state;
         sched_yield();
     }
-    return 0;
+    return '\0';
 }
 
 std::size_t DescriptorsOf(pid_t pid) {
@@ -80,7 +80,7 @@ std::size_t DescriptorsOf(pid_t pid) {
 TEST(NoticesKeeper, HoldsTheNoticesAloneAndNeverOutlivesTheRun) {
     struct Row {
         const char* fault;
-        char state;  // the keeper's while the run is held; 0: there is none
+        char state;  // the keeper's while the run is held; '\0': there is none
         const char* comment;
     };
     const Row rows[] = {
@@ -89,7 +89,7 @@ TEST(NoticesKeeper, HoldsTheNoticesAloneAndNeverOutlivesTheRun) {
          "without close_range the run's descriptors are closed "
          "one by one"},
         {"prctl::1:EINVAL", 'Z', "a keeper the kernel would not end with the run goes at once"},
-        {"fork::1:11", 0, "no keeper (EAGAIN)"},
+        {"fork::1:11", '\0', "no keeper (EAGAIN)"},
     };
     ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
     for (const Row& row : rows) {
@@ -108,7 +108,7 @@ TEST(NoticesKeeper, HoldsTheNoticesAloneAndNeverOutlivesTheRun) {
         }
         ASSERT_TRUE(WIFSTOPPED(status)) << "the run did not stop at its second lookup";
         const pid_t keeper = ChildOf(started.pid);
-        const char state = keeper < 0 ? 0 : SettledState(keeper);
+        const char state = keeper < 0 ? '\0' : SettledState(keeper);
         EXPECT_EQ(state, row.state);
         if (state == 'S') {
             EXPECT_EQ(DescriptorsOf(keeper), 1u) << "the keeper holds more than the notices";
