@@ -12,8 +12,11 @@
 #include <cstdio>   // renameat
 #include <cstdlib>  // realpath
 
+#include <csignal>
+
 #if defined(__linux__)
 #include <sys/inotify.h>
+#include <sys/prctl.h>
 #endif
 
 namespace posix {
@@ -183,6 +186,79 @@ int SystemDescriptorFlags(int fd) {
 }
 
 // The listings', the paths' and the drives' calls.
+
+int SystemPoll(pollfd* asked, nfds_t count, int timeout) {
+    return poll(asked, count, timeout);
+}
+
+ssize_t SystemReadNotices(int notices, void* buffer, std::size_t count) {
+    return read(notices, buffer, count);
+}
+
+int SystemNoticeUnwatch(int notices, int watch) {
+#if defined(__linux__)
+    return inotify_rm_watch(notices, watch);
+#else
+    (void)notices;
+    (void)watch;
+    errno = ENOSYS;
+    return -1;
+#endif
+}
+
+void SystemRewindDir(DIR* folder) {
+    rewinddir(folder);
+}
+
+int SystemClockTime(clockid_t clock, timespec* now) {
+    return clock_gettime(clock, now);
+}
+
+pid_t SystemFork() {
+    return fork();
+}
+
+int SystemEndWithParent(int signal) {
+#if defined(__linux__)
+    return prctl(PR_SET_PDEATHSIG, static_cast<unsigned long>(signal));
+#else
+    (void)signal;
+    errno = ENOSYS;
+    return -1;
+#endif
+}
+
+int SystemCloseRange(unsigned first, unsigned last, int flags) {
+#if defined(__linux__)
+    return close_range(first, last, flags);
+#else
+    (void)first;
+    (void)last;
+    (void)flags;
+    errno = ENOSYS;
+    return -1;
+#endif
+}
+
+long SystemConfiguration(int name) {
+    return sysconf(name);
+}
+
+pid_t SystemNewSession() {
+    return setsid();
+}
+
+int SystemChangeFolder(const char* path) {
+    return chdir(path);
+}
+
+int SystemSignalDefault(int number) {
+    return std::signal(number, SIG_DFL) == SIG_ERR ? -1 : 0;
+}
+
+int SystemPause() {
+    return pause();
+}
 
 void LookupBegins(unsigned) {}
 

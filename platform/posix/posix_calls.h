@@ -4,12 +4,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/types.h>
 #include <termios.h>
+#include <time.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -88,6 +90,27 @@ int SystemRaise(int signal);
 int SystemDescriptorFlags(int fd);
 
 // The listings', the paths' and the drives' calls.
+// poll, and read on the change notices' descriptor (a test build tells it from the files').
+int SystemPoll(pollfd* asked, nfds_t count, int timeout);
+ssize_t SystemReadNotices(int notices, void* buffer, std::size_t count);
+// inotify_rm_watch; -1 with ENOSYS where the host has no change notices.
+int SystemNoticeUnwatch(int notices, int watch);
+// rewinddir: the folder's entries read again from the first. It tells of no failure.
+void SystemRewindDir(DIR* folder);
+// clock_gettime.
+int SystemClockTime(clockid_t clock, timespec* now);
+// fork, which makes the notices' keeper, and the keeper's own calls, async-signal-safe in a
+// test build too: prctl's PR_SET_PDEATHSIG, the signal sent it when the run ends (-1 with
+// ENOSYS where the host has none); close_range (ENOSYS likewise), sysconf, setsid, chdir,
+// sigprocmask (SystemSignalMask, above); signal(number, SIG_DFL), 0 or -1; and pause.
+pid_t SystemFork();
+int SystemEndWithParent(int signal);
+int SystemCloseRange(unsigned first, unsigned last, int flags);
+long SystemConfiguration(int name);
+pid_t SystemNewSession();
+int SystemChangeFolder(const char* path);
+int SystemSignalDefault(int number);
+int SystemPause();
 
 // A lookup begins, the count-th of the run; a test build may pause there.
 void LookupBegins(unsigned count);

@@ -28,6 +28,11 @@
 // its count alone, whatever the suffix (the terminal's open and close are open and close, by
 // /dev/tty).
 //
+// The listings' and the notices' services: poll, inotify_read (the notices' read) and
+// inotify_rm_watch, clock_gettime and fork, with any suffix; rewinddir by its folder (a rewind
+// that strikes leaves the entries where they were, as one the system fails says nothing); and
+// the keeper's prctl (its end with the run's) and close_range, counted in the keeper alone.
+//
 //   ZORBU_PAUSE=fifo  [ZORBU_PAUSE_AT=open:suffix]
 //
 // After the first block handed to the host (FREEDL.TXT's first write), or with ZORBU_PAUSE_AT
@@ -45,6 +50,7 @@
 #include <limits.h>
 #include <signal.h>
 #include <sys/inotify.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -104,6 +110,14 @@ enum class Service {
     SignalAction,
 
     // The listings', the paths' and the drives' calls.
+    Poll,
+    ReadNotices,
+    NoticeUnwatch,
+    RewindDir,
+    ClockTime,
+    Fork,
+    EndWithParent,
+    CloseRange,
 };
 
 struct Fault {
@@ -217,6 +231,14 @@ Service ParseService(std::string_view text) {
     if (text == "sigaction") return Service::SignalAction;
 
     // The listings', the paths' and the drives' calls.
+    if (text == "poll") return Service::Poll;
+    if (text == "inotify_read") return Service::ReadNotices;
+    if (text == "inotify_rm_watch") return Service::NoticeUnwatch;
+    if (text == "rewinddir") return Service::RewindDir;
+    if (text == "clock_gettime") return Service::ClockTime;
+    if (text == "fork") return Service::Fork;
+    if (text == "prctl") return Service::EndWithParent;
+    if (text == "close_range") return Service::CloseRange;
     Misused("names an unknown service");
 }
 
@@ -702,5 +724,84 @@ int SystemSignalAction(int signal, const struct sigaction* action, struct sigact
 }
 
 // The listings', the paths' and the drives' calls.
+
+int SystemPoll(pollfd* asked, nfds_t count, int timeout) {
+    if (Strikes(Service::Poll, true)) return -1;
+    return poll(asked, count, timeout);
+}
+
+ssize_t SystemReadNotices(int notices, void* buffer, std::size_t count) {
+    if (Strikes(Service::ReadNotices, true)) return -1;
+    return read(notices, buffer, count);
+}
+
+int SystemNoticeUnwatch(int notices, int watch) {
+    if (Strikes(Service::NoticeUnwatch, true)) return -1;
+    return inotify_rm_watch(notices, watch);
+}
+
+// A rewind that fails leaves the entries where they were, as the system tells of none.
+void SystemRewindDir(DIR* folder) {
+    const bool chosen =
+        Loaded().service == Service::RewindDir && IsChosenPath(PathOf(dirfd(folder)));
+    if (CountedCallStrikes(Service::RewindDir, chosen)) return;
+    rewinddir(folder);
+}
+
+int SystemClockTime(clockid_t clock, timespec* now) {
+    if (Strikes(Service::ClockTime, true)) return -1;
+    return clock_gettime(clock, now);
+}
+
+pid_t SystemFork() {
+    if (Strikes(Service::Fork, true)) return -1;
+    return fork();
+}
+
+// The keeper's calls, made in the forked child: the fault, loaded before the fork, is matched
+// by its service alone, with no allocation.
+namespace {
+bool KeeperStrikes(Service service) {
+    if (!fault.loaded || fault.service != service) return false;
+    if (!fault.struck) {
+        if (++fault.calls != fault.when) return false;
+        fault.struck = true;
+    } else if (!fault.lasting) {
+        return false;
+    }
+    errno = fault.error;
+    return true;
+}
+}  // namespace
+
+int SystemEndWithParent(int signal) {
+    if (KeeperStrikes(Service::EndWithParent)) return -1;
+    return prctl(PR_SET_PDEATHSIG, static_cast<unsigned long>(signal));
+}
+
+int SystemCloseRange(unsigned first, unsigned last, int flags) {
+    if (KeeperStrikes(Service::CloseRange)) return -1;
+    return close_range(first, last, flags);
+}
+
+long SystemConfiguration(int name) {
+    return sysconf(name);
+}
+
+pid_t SystemNewSession() {
+    return setsid();
+}
+
+int SystemChangeFolder(const char* path) {
+    return chdir(path);
+}
+
+int SystemSignalDefault(int number) {
+    return signal(number, SIG_DFL) == SIG_ERR ? -1 : 0;
+}
+
+int SystemPause() {
+    return pause();
+}
 
 }  // namespace posix

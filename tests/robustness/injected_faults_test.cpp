@@ -111,6 +111,23 @@ std::vector<FaultRow> FaultRows() {
          "the data folder's open handle cannot be made ready to read: names spelled as on disk "
          "are found"},
         {"inotify_init::1+:EMFILE", 0, true, full, "no change notices: folder times serve"},
+        {"poll::1+:ENOMEM", 0, true, full,
+         "the notices cannot be asked: every folder kept is read again, then goes by its times"},
+        {"fstatfs::1+:EIO", 0, true, full,
+         "whether a folder's file system tells of changes is not known: it goes by its times"},
+        {"rewinddir:data:1:EIO", 0, true, full,
+         "the data folder's entries are not read again from the first, and the host says "
+         "nothing: its names are found by a search instead"},
+        {"closedir:data:1+:EIO", 0, true, full, "a folder read is released all the same"},
+        {"clock_gettime::1+:EINVAL", 0, true, full,
+         "no clock: no listing is known to be older than its folder's times, so none serves "
+         "by them"},
+        {"fork::1:11", 0, true, full,
+         "no keeper (EAGAIN): the notices' release is the run's own, at its end"},
+        {"prctl::1:EINVAL", 0, true, full,
+         "a keeper that would outlive the run goes at once: the release is the run's again"},
+        {"close_range::1+:ENOSYS", 0, true, full,
+         "a kernel without close_range: the keeper closes the run's descriptors one by one"},
         // The terminal's, the signals' and the process's calls.
         {"close:GAMES.DAT:1:EIO", 160, false, "",
          "the database fails to close, after its records: no other handle on it comes first"},
@@ -269,22 +286,30 @@ TEST(InjectedFaults, EachHostFailureEndsWithItsNumberAndLeavesTheListAsItWas) {
 // there (an end without a list, as when it is missing). Either way nothing is written.
 TEST(InjectedFaults, AFolderThatCannotBeResolvedIsOnNoDrive) {
     struct Row {
-        const char* fault;
+        const char* call;
+        const char* suffix;  // of the folder resolved; empty: the drive's, the board's root
+        const char* error;
         int status;
         const char* told;  // in standard error
     };
     const Row rows[] = {
-        {"realpath::1:EIO", 3, "is not used: it names no folder (Input/output error)"},
-        {"realpath:bbs:1:EIO", 0, "SYSPATHS.CFG not found"},
+        {"realpath", "", "EIO", 3, "is not used: it names no folder (Input/output error)"},
+        {"realpath", "bbs", "EIO", 0, "SYSPATHS.CFG not found"},
+        // Its status, once resolved, is the host's to give: a device error is no "not a folder".
+        {"fstatat", "", "EIO", 3, "is not used: it names no folder (Input/output error)"},
+        {"fstatat", "", "ENOENT", 3, "is not used: it names no folder (No such file or directory)"},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.fault);
         BoardTree board;
+        const std::string root = board.Root();
+        const std::string suffix = *row.suffix != '\0' ? row.suffix : root.substr(root.rfind('/'));
+        const std::string fault = std::string(row.call) + ":" + suffix + ":1:" + row.error;
+        SCOPED_TRACE(fault);
         WriteFaultHost(board);
         const TreeSnapshot before = TakeSnapshot(board.Root());
         ProgramRun run;
         run.program = FaultyBinary();
-        run.environment = FaultEnvironment(board, row.fault);
+        run.environment = FaultEnvironment(board, fault);
         run.workingFolder = board.Path("bbs");
         const ProgramResult result = RunProgram(run);
         EXPECT_EQ(result.exitStatus, row.status);

@@ -151,6 +151,9 @@ TEST(MidRunChanges, AFolderAboveTheDrivesFolderRenamedAndReplacedIsSeen) {
         {"", 40, "with change notices"},
         {"", 400, "with change notices, late in the run"},
         {"inotify_init::1+:ENOSYS", 40, "without notices: folder times and walks by path"},
+        {"inotify_rm_watch::1+:EINVAL", 40,
+         "the watches of the folders dropped are not removed: a new one on the same folder is "
+         "refused, and it goes by its times"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.comment);
@@ -168,26 +171,29 @@ TEST(MidRunChanges, AFolderAboveTheDrivesFolderRenamedAndReplacedIsSeen) {
 }
 
 // Once the data folder's listing is kept, a database made is read and one removed is not:
-// what each notice says is taken into the listing.
+// what each notice says is taken into the listing. Notices that cannot be asked for or read
+// leave no listing trusted: the folder is read again, and goes by its times from then on.
 TEST(MidRunChanges, FilesMadeAndRemovedInAFolderWhoseListingIsKeptAreSeen) {
-    MovingBoard board;
-    MovingBoard records;  // the new databases' files, written ahead
-    records.WriteDatabase("late.dat", {"LATE.ZIP"});
-    records.WriteDatabase("later.dat", {"LATER.ZIP"});
-    const ProgramResult result =
-        RunWithChanges(board,
-                       {{20, "cp '" + records.Path("late.dat") +
-                                 "' top/srv/bbs/data/late.dat && rm "
-                                 "top/srv/bbs/data/d599.dat"},
-                        {22, "cp '" + records.Path("later.dat") + "' top/srv/bbs/data/LATER.dat"}},
-                       {});
-    ASSERT_TRUE(result.exited) << "signal " << result.signal;
-    EXPECT_EQ(result.exitStatus, 0) << result.standardError;
-    const std::vector<std::string> lines = board.ListLines();
-    ASSERT_EQ(lines.size(), static_cast<std::size_t>(DatabaseCount + 1));
-    EXPECT_EQ(lines[DatabaseCount - 2], "OLD598.ZIP");
-    EXPECT_EQ(lines[DatabaseCount - 1], "LATE.ZIP");
-    EXPECT_EQ(lines[DatabaseCount], "LATER.ZIP");
+    for (const char* fault : {"", "poll::1+:ENOMEM", "inotify_read::1+:EIO"}) {
+        SCOPED_TRACE(fault);
+        MovingBoard board;
+        MovingBoard records;  // the new databases' files, written ahead
+        records.WriteDatabase("late.dat", {"LATE.ZIP"});
+        records.WriteDatabase("later.dat", {"LATER.ZIP"});
+        const ProgramResult result = RunWithChanges(
+            board,
+            {{20, "cp '" + records.Path("late.dat") +
+                      "' top/srv/bbs/data/late.dat && rm top/srv/bbs/data/d599.dat"},
+             {22, "cp '" + records.Path("later.dat") + "' top/srv/bbs/data/LATER.dat"}},
+            {{"ZORBU_FAULT", fault}});
+        ASSERT_TRUE(result.exited) << "signal " << result.signal;
+        EXPECT_EQ(result.exitStatus, 0) << result.standardError;
+        const std::vector<std::string> lines = board.ListLines();
+        ASSERT_EQ(lines.size(), static_cast<std::size_t>(DatabaseCount + 1));
+        EXPECT_EQ(lines[DatabaseCount - 2], "OLD598.ZIP");
+        EXPECT_EQ(lines[DatabaseCount - 1], "LATE.ZIP");
+        EXPECT_EQ(lines[DatabaseCount], "LATER.ZIP");
+    }
 }
 
 // Another program makes and removes a lock file in DatabaseDir without rest: the folder is
@@ -203,8 +209,15 @@ TEST(MidRunChanges, ALockFileMadeAndRemovedWithoutRestCostsNoListing) {
     for (const unsigned lookup : pauses) {
         pauseList += (pauseList.empty() ? "" : ",") + std::to_string(lookup);
     }
-    StartedProgram started = StartProgram(FaultyRun(
-        board, {{"ZORBU_COUNT_READS", "/data:" + counted}, {"ZORBU_PAUSE_AT_LOOKUP", pauseList}}));
+    ProgramRun run = FaultyRun(
+        board, {{"ZORBU_COUNT_READS", "/data:" + counted}, {"ZORBU_PAUSE_AT_LOOKUP", pauseList}});
+    // In a mount table of its own where it may have one: a mount made anywhere else meanwhile
+    // (another test's) has every kept folder read again.
+    if (geteuid() == 0 && access("/usr/bin/unshare", X_OK) == 0) {
+        run.arguments = {"--mount", "--propagation", "private", run.program};
+        run.program = "/usr/bin/unshare";
+    }
+    StartedProgram started = StartProgram(run);
     int cycles = 0;
     for (const unsigned lookup : pauses) {
         if (!WaitForPause(started)) {

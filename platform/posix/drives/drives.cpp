@@ -4,6 +4,7 @@
 
 #include "platform/posix/posix_calls.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -61,7 +62,13 @@ bool ResolveFolder(const char* value, std::string& folder, std::string& why) {
     folder = resolved;
     std::free(resolved);
     struct stat status {};
-    if (stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) return true;
+    if (posix::SystemFstatAt(AT_FDCWD, folder.c_str(), &status, 0) != 0) {
+        why = "it names no folder (";
+        why += std::strerror(errno);
+        why += ')';
+        return false;
+    }
+    if (S_ISDIR(status.st_mode)) return true;
     why = "it is not a folder";
     return false;
 }

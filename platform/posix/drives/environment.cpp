@@ -9,6 +9,7 @@
 #include "platform/host_services.h"
 #include "platform/operator_notes.h"
 #include "platform/posix/drives/drives.h"
+#include "platform/posix/posix_calls.h"
 
 extern char** environ;
 
@@ -42,9 +43,10 @@ std::string LexicalHostPath(const std::string& entry) {
 }
 
 // The entry as LexicalHostPath gives it; an existing one with its links resolved, as the
-// working directory is.
+// working directory is. One that cannot be resolved keeps its lexical form: a search along it
+// meets what stopped the resolving, and says so.
 std::string NormalisedHostPath(const std::string& entry) {
-    if (char* resolved = realpath(entry.c_str(), nullptr)) {
+    if (char* resolved = posix::SystemRealPath(entry.c_str())) {
         std::string path(resolved);
         std::free(resolved);
         return path;

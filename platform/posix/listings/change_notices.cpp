@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 
 #include "platform/posix/interrupted_calls.h"
@@ -19,7 +18,6 @@
 #if defined(__linux__)
 #include <linux/magic.h>
 #include <sys/inotify.h>
-#include <sys/prctl.h>
 #include <sys/vfs.h>
 #endif
 
@@ -57,13 +55,13 @@ constexpr std::uint32_t GoneEvents = IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED 
 
 // Every descriptor but keep closed.
 void CloseAllBut(int keep) {
-    if ((keep == 0 || close_range(0, static_cast<unsigned>(keep) - 1, 0) == 0) &&
-        close_range(static_cast<unsigned>(keep) + 1, ~0u, 0) == 0) {
+    if ((keep == 0 || posix::SystemCloseRange(0, static_cast<unsigned>(keep) - 1, 0) == 0) &&
+        posix::SystemCloseRange(static_cast<unsigned>(keep) + 1, ~0u, 0) == 0) {
         return;
     }
-    const long open = sysconf(_SC_OPEN_MAX);
+    const long open = posix::SystemConfiguration(_SC_OPEN_MAX);
     for (int fd = 0; fd < (open > 0 ? open : 1024); ++fd) {
-        if (fd != keep) close(fd);
+        if (fd != keep) posix::SystemClose(fd);
     }
 }
 
@@ -71,23 +69,25 @@ void CloseAllBut(int keep) {
 // some 1 to 20 ms doing it. A second process, the keeper, holds a copy of that descriptor and
 // nothing else, in /, detached from the run's terminal, with every signal as a new process has
 // it, and is ended by the kernel when the run ends: the release, and its wait, are then the
-// keeper's, not the run's. A fork refused leaves the wait at the run's end, as without it.
+// keeper's, not the run's. A fork refused leaves the wait at the run's end, as without it; so
+// does a keeper the kernel would not end with the run, which goes at once rather than outlive
+// it.
 void HandReleaseToKeeper() {
     const pid_t run = getpid();
-    if (fork() != 0) return;
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (posix::SystemFork() != 0) return;
+    if (posix::SystemEndWithParent(SIGKILL) != 0) _exit(0);
     if (getppid() != run) _exit(0);  // the run ended before the request was made
     CloseAllBut(notices.inotify);
     // Detached from the terminal: its Ctrl-C and hang-up are for the run, not for the keeper.
-    setsid();
-    if (chdir("/") != 0) {
+    posix::SystemNewSession();
+    if (posix::SystemChangeFolder("/") != 0) {
         // Only so that no folder is kept busy; the keeper holds no file of the run either way.
     }
     sigset_t none;
     sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-    for (int number = 1; number < NSIG; ++number) std::signal(number, SIG_DFL);
-    for (;;) pause();
+    posix::SystemSignalMask(SIG_SETMASK, &none, nullptr);
+    for (int number = 1; number < NSIG; ++number) posix::SystemSignalDefault(number);
+    for (;;) posix::SystemPause();
 }
 
 void Open() {
@@ -143,12 +143,14 @@ bool WatchHoldsFolder(int fd, int watch, bool entryAttributes) {
 }
 
 void RemoveWatch(int watch) {
-    if (watch >= 0 && notices.inotify >= 0) inotify_rm_watch(notices.inotify, watch);
+    // A watch the host fails to remove tells only of a folder no longer kept, so its notices
+    // match nothing; that folder kept again is refused a watch of its own and goes by its times.
+    if (watch >= 0 && notices.inotify >= 0) posix::SystemNoticeUnwatch(notices.inotify, watch);
 }
 
 bool ReportsChanges(int fd) {
     struct statfs status {};
-    if (fstatfs(fd, &status) != 0) return false;
+    if (posix::SystemFileSystemStatus(fd, &status) != 0) return false;
     switch (static_cast<unsigned long>(status.f_type)) {
         case NFS_SUPER_MAGIC:
         case SMB_SUPER_MAGIC:
@@ -175,18 +177,29 @@ Notice::Kind KindOf(std::uint32_t mask) {
     return Notice::Kind::Changed;
 }
 
+// Notices that cannot be had may have said anything: every kept folder is taken as changed,
+// and the notices end for the rest of the run, which then checks folders by their times.
+namespace {
+bool NoticesLost() {
+    StopNotices();
+    return false;
+}
+}  // namespace
+
 bool TakeNotices(void (*changed)(const Notice& notice)) {
     if (notices.state != State::Open) return true;
     pollfd asked[2] = {{notices.inotify, POLLIN, 0}, {notices.mounts, POLLPRI, 0}};
-    const int ready = posix::RestartInterrupted([&] { return poll(asked, 2, 0); });
-    if (ready <= 0) return ready == 0;
+    const int ready = posix::RestartInterrupted([&] { return posix::SystemPoll(asked, 2, 0); });
+    if (ready < 0) return NoticesLost();
+    if (ready == 0) return true;
     bool keep = (asked[1].revents & (POLLPRI | POLLERR)) == 0;
     if ((asked[0].revents & POLLIN) == 0) return keep;
     alignas(inotify_event) char buffer[16384];
     for (;;) {
-        const ssize_t got =
-            posix::RestartInterrupted([&] { return read(notices.inotify, buffer, sizeof buffer); });
-        if (got <= 0) break;
+        const ssize_t got = posix::RestartInterrupted(
+            [&] { return posix::SystemReadNotices(notices.inotify, buffer, sizeof buffer); });
+        if (got < 0 && errno == EAGAIN) break;  // every notice read
+        if (got <= 0) return NoticesLost();
         for (ssize_t at = 0; at < got;) {
             const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
             if ((event->mask & IN_Q_OVERFLOW) != 0) {

@@ -48,7 +48,7 @@ bool ReportsChanges(int fd);
 
 // What has arrived since the last call, without waiting: changed(notice) for each notice, in
 // order. Returns false when every kept folder must be taken as changed: a mount was made or
-// removed, or notices were lost.
+// removed, or notices were lost; notices that cannot be read end for the rest of the run.
 bool TakeNotices(void (*changed)(const Notice& notice));
 
 // Closes the notices' descriptors for the rest of the run, so that the program's own files

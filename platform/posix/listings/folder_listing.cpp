@@ -99,12 +99,13 @@ bool Before(const timespec& a, const timespec& b) {
 
 // A time no later than any the host will stamp on a folder changed from now on. File systems
 // take their times from the kernel's coarse clock, which lags the precise one by up to a tick.
+// Without a clock it is the earliest time there is, and no listing read now settles.
 timespec StampFloor() {
     timespec now{};
 #if defined(CLOCK_REALTIME_COARSE)
-    clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    if (posix::SystemClockTime(CLOCK_REALTIME_COARSE, &now) != 0) return timespec{};
 #else
-    clock_gettime(CLOCK_REALTIME, &now);
+    if (posix::SystemClockTime(CLOCK_REALTIME, &now) != 0) return timespec{};
     now.tv_sec -= 1;  // well behind any tick of a coarse clock
 #endif
     return now;
@@ -150,7 +151,8 @@ class FolderReading {
         }
     }
     ~FolderReading() {
-        if (folder_ != nullptr) closedir(folder_);
+        // The folder is released even when its close fails; nothing read from it is in doubt.
+        if (folder_ != nullptr) posix::SystemCloseDir(folder_);
         if (tookReserve_) KeepListingReserve();
     }
     FolderReading(const FolderReading&) = delete;
@@ -179,7 +181,10 @@ int ReadEntries(DIR* folder, Visit&& visit) {
     }
 }
 
-// Allocates; the caller catches a failure.
+// Allocates; the caller catches a failure. Returns 0 with nothing kept (used false) when the
+// second pass meets none of the entries the first counted: the rewind failed, which the host
+// does not tell. A folder changed between the passes is kept as the second found it; its times
+// or its notices tell of the change.
 int ReadListing(Listing& listing, int at, const char* path, const struct stat& status) {
     listing.used = false;
     const timespec readBegan = StampFloor();
@@ -197,7 +202,7 @@ int ReadListing(Listing& listing, int at, const char* path, const struct stat& s
         bytes += 2 + name.size();
     });
     if (error != 0) return error;
-    rewinddir(folder);
+    posix::SystemRewindDir(folder);
     listing.entries.reserve(count + count / 64 + SpareEntries);
     listing.names.reserve(bytes + bytes / 64 + SpareBytes);
     error = ReadEntries(folder, [&listing](std::string_view name, unsigned char kind) {
@@ -207,6 +212,7 @@ int ReadListing(Listing& listing, int at, const char* path, const struct stat& s
         listing.names += name;
     });
     if (error != 0) return error;
+    if (count != 0 && listing.entries.empty()) return 0;
     const std::string& names = listing.names;
     std::sort(listing.entries.begin(), listing.entries.end(),
               [&names](std::uint32_t a, std::uint32_t b) {
@@ -360,6 +366,7 @@ int FindCaselessEntry(int at, const char* path, const struct stat& folderStatus,
         }
         std::set_new_handler(stop);
         if (error != 0) return error;
+        if (!listing->used) return ScanFolder(at, path, name, match, spelled, kind);
     }
     listing->lastUse = ++cache.useCount;
     MatchIn(*listing, name, match, spelled, kind);

@@ -55,14 +55,16 @@ void FindCaseTwins(std::string_view dosPath, std::string& taken, std::vector<std
     while (const dirent* found = posix::SystemReadDir(folder)) {
         const std::string_view name = found->d_name;
         if (name == taken || !EqualIgnoringCase(name, taken)) continue;
-        // Only files are twins: a folder of the same name is no file a run could take.
+        // Only files are twins: a folder of the same name is no file a run could take. One
+        // whose status cannot be had is named, as a run might yet take it.
         struct stat status {};
-        if (fstatat(dirfd(folder), found->d_name, &status, 0) == 0 && S_ISDIR(status.st_mode)) {
+        if (posix::SystemFstatAt(dirfd(folder), found->d_name, &status, 0) == 0 &&
+            S_ISDIR(status.st_mode)) {
             continue;
         }
         others.emplace_back(name);
     }
-    closedir(folder);
+    posix::SystemCloseDir(folder);
     std::sort(others.begin(), others.end());
 }
 

@@ -13,6 +13,7 @@
 #include "platform/posix/drives/drives.h"
 #include "platform/posix/host_errors.h"
 #include "platform/posix/paths/path_resolver.h"
+#include "platform/posix/posix_calls.h"
 
 namespace platform {
 
@@ -30,10 +31,10 @@ void JoinRefused(const LookupFailure& failure) {
 }
 
 // The link (at, path), known as linkPath, told with its target; false when it is not (or no
-// longer) a link.
+// longer) a link, or its target cannot be read: the caller then tells what it knows without it.
 bool TellLink(int at, const char* path, const std::string& linkPath, bool loops) {
     char target[PATH_MAX];
-    const ssize_t length = readlinkat(at, path, target, sizeof target);
+    const ssize_t length = posix::SystemReadLinkAt(at, path, target, sizeof target);
     if (length < 0) return false;
     notes::NoteDanglingLink(linkPath, std::string_view(target, static_cast<std::size_t>(length)),
                             loops);
@@ -86,15 +87,17 @@ void TellUnfollowedEntry(int at, const char* name, int error) {
 }
 
 void TellRefusedAccount(int at, const char* name, bool writing) {
-    // Asked as the program is, with its effective user and groups.
-    const bool reads = faccessat(at, name, R_OK, AT_EACCESS) == 0;
     std::string who = "the account running zorbu (uid " + std::to_string(geteuid()) + ")";
-    if (writing && reads) {
+    if (!writing) {
+        who += " may not read it";
+    } else if (posix::SystemAccessAt(at, name, R_OK, AT_EACCESS) == 0) {
+        // Asked as the program is, with its effective user and groups.
         who += " may only read it";
-    } else if (writing) {
+    } else if (errno == EACCES) {
         who += " may neither read nor write it";
     } else {
-        who += " may not read it";
+        // Whether it may read it is not known: only the refusal is said.
+        who += " may not write it";
     }
     notes::NoteRefusedAccount(who);
 }

@@ -317,17 +317,26 @@ int Spelling(const Node& folder, std::string_view given, std::string_view& spell
     return match == ListingMatch::None ? ENOENT : 0;
 }
 
-// ---- Failures ------------------------------------------------------------------------------
+// ---- Where a walk stops --------------------------------------------------------------------
 
-// Kept out of line: failures are rare, and GCC 12 at -O3 warns falsely (-Wrestrict) on the
-// string copies inlined.
-[[gnu::noinline]] DosError Fail(DosError error, const Node* folder, std::string_view component,
-                                bool isFolder, int hostError) {
+// Records where the walk stopped short of an entry to use: in folder (null: before any folder
+// of the drive), at the component missing there (hostError 0) or refused by the host. A path
+// whose last entry is missing, or whose entry is then refused, stops so without failing.
+// Kept out of line: stops are rare, and GCC 12 at -O3 warns falsely (-Wrestrict) on the string
+// copies inlined.
+[[gnu::noinline]] void RecordStop(const Node* folder, std::string_view component, bool isFolder,
+                                  int hostError) {
     resolver.failure.failed = true;
     if (folder != nullptr) resolver.failure.hostFolder = folder->hostPath;
     resolver.failure.component.assign(component);
     resolver.failure.componentIsFolder = isFolder;
     resolver.failure.hostError = hostError;
+}
+
+// A lookup that fails: where it stopped is recorded, and its error returned.
+DosError Fail(DosError error, const Node* folder, std::string_view component, bool isFolder,
+              int hostError) {
+    RecordStop(folder, component, isFolder, hostError);
     return error;
 }
 
@@ -620,7 +629,7 @@ DosError ResolveDosPath(std::string_view dosPath, LastLink lastLink, ResolvedEnt
             return Fail(DosErrorFromErrno(error, HostCall::Lookup, PathPart::Last), &holder, last,
                         false, error);
         }
-        if (!entry.exists) Fail(DosError::None, &holder, last, false, 0);
+        if (!entry.exists) RecordStop(&holder, last, false, 0);
     }
     if (holder.fd >= 0) {
         entry.folder = holder.fd;
@@ -657,7 +666,7 @@ void NoteRefusal(int error, mode_t mode) {
     const Node* holder = resolver.entryNode < 0
                              ? nullptr
                              : &resolver.nodes[static_cast<std::size_t>(resolver.entryNode)];
-    Fail(DosError::None, holder, last, false, error);
+    RecordStop(holder, last, false, error);
     resolver.failure.refusedMode = mode;
 }
 

@@ -35,9 +35,10 @@ struct ResolvedEntry {
 // What a lookup must learn of the last component.
 enum class Learn { Status, NameOnly };
 
-// The facts of the last lookup that failed, as far as it went; filled where it failed.
+// The facts of the last lookup, as far as it went, and where it stopped short of an entry to
+// use: a path not found or refused, its last entry missing, or that entry then refused.
 struct LookupFailure {
-    bool failed = false;
+    bool failed = false;  // it stopped so
     std::string dosPath;  // as the program gave it, up to its first NUL
     std::uint8_t drive = 0;
     bool driveMapped = false;

@@ -1,11 +1,11 @@
 // The display on POSIX: the controlling terminal driven with ECMA-48 sequences, or an
 // in-memory screen nobody sees when there is no terminal (or TERM is unset or "dumb").
-#include <time.h>
 
 #include <cstring>
 #include <string_view>
 
 #include "platform/host_services.h"
+#include "platform/posix/posix_calls.h"
 #include "platform/posix/terminal/break_signals.h"
 #include "platform/posix/terminal/cp437_glyphs.h"
 #include "platform/posix/terminal/terminal.h"
@@ -202,12 +202,13 @@ void FlushDisplay() {
 }
 
 std::uint64_t PacingMilliseconds() {
+    // A clock that cannot be read stays at 0: the rows then wait for the end to be drawn.
     timespec now{};
 #if defined(CLOCK_MONOTONIC_COARSE)
     // The kernel's tick, read without asking the clock hardware.
-    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    if (posix::SystemClockTime(CLOCK_MONOTONIC_COARSE, &now) != 0) now = timespec{};
 #else
-    clock_gettime(CLOCK_MONOTONIC, &now);
+    if (posix::SystemClockTime(CLOCK_MONOTONIC, &now) != 0) now = timespec{};
 #endif
     return static_cast<std::uint64_t>(now.tv_sec) * 1000u +
            static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
