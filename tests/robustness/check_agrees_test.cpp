@@ -189,7 +189,8 @@ ProgramRun InMountNamespace(const std::string& script, const std::string& zorbu)
 TEST(CheckAgrees, OnAnOverlayACheckCopiesNothingUp) {
     BoardTree layers;
     WriteBoard(layers);
-    for (const char* folder : {"upper", "work", "merged"}) layers.MakeFolder(folder);
+    for (const char* folder : {"upper", "work"}) layers.MakeFolder(folder);
+    layers.MapDrive('C', "merged");
     const std::string mount = "mount -t overlay overlay -o lowerdir='" + layers.Path("BBS/..") +
                               "',upperdir='" + layers.Path("upper") + "',workdir='" +
                               layers.Path("work") + "' '" + layers.Path("merged") + "'";
@@ -203,8 +204,7 @@ TEST(CheckAgrees, OnAnOverlayACheckCopiesNothingUp) {
         std::filesystem::remove_all(layers.Path("upper"));
         layers.MakeFolder("upper");
         ProgramRun run = InMountNamespace(mount + " && cd '" + layers.Path("merged/BBS") +
-                                              "' && DOSDRIVE_C='" + layers.Path("merged") +
-                                              "' exec \"$1\"" + (check ? " --check" : ""),
+                                              "' && exec \"$1\"" + (check ? " --check" : ""),
                                           ZorbuBinary());
         run.environment = layers.Environment();
         const ProgramResult result = RunProgram(run);
