@@ -3,7 +3,6 @@
 // file), removed when the process ends.
 #include "tests/properties/fuzz_host.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,18 +56,6 @@ const FuzzHost& TheFuzzHost() {
     static FuzzHost host;
     static const testing_support::DriveSetup drives(Planted(host), "c/bbs");
     return host;
-}
-
-bool PutHostFile(const std::string& path, std::string_view bytes) {
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
-        if (put <= 0) break;
-        done += static_cast<std::size_t>(put);
-    }
-    return close(fd) == 0 && done == bytes.size();
 }
 
 }  // namespace properties

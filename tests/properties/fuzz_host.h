@@ -16,7 +16,4 @@ struct FuzzHost {
 // Builds the tree and maps the drives at the first call; both go when the process ends.
 const FuzzHost& TheFuzzHost();
 
-// Writes bytes to a host file, replacing it; false on failure.
-bool PutHostFile(const std::string& path, std::string_view bytes);
-
 }  // namespace properties
