@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fixtures/board_records.h"
+#include "fixtures/host_file.h"
 
 namespace {
 

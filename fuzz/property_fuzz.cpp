@@ -1,9 +1,11 @@
 // The one fuzz main: each target is this file built with its name in ZORBU_FUZZ_TARGET, and
-// feeds libFuzzer's input to that property; a failed property aborts, so libFuzzer keeps the
-// input as a finding.
+// feeds libFuzzer's input to that property; a failed or throwing property aborts, so libFuzzer
+// keeps the input as a finding.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <string>
 
 #include "tests/properties/properties.h"
 
@@ -21,8 +23,13 @@ const properties::Target& ThisTarget() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string failure =
-        ThisTarget().property(std::string_view(reinterpret_cast<const char*>(data), size));
+    std::string failure;
+    try {
+        failure =
+            ThisTarget().property(std::string_view(reinterpret_cast<const char*>(data), size));
+    } catch (const std::exception& thrown) {
+        failure = thrown.what();  // a file the property could not set up, say
+    }
     if (!failure.empty()) {
         std::fprintf(stderr, "property failed: %s\n", failure.c_str());
         std::abort();

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "fixtures/board_records.h"
+#include "fixtures/host_file.h"
 #include "platform/posix/terminal/cp437_glyphs.h"
 #include "tests/console/model_dump.h"
 #include "tests/support/board_tree.h"

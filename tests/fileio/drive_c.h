@@ -2,8 +2,6 @@
 // directory is C:\WORK\SUB.
 #pragma once
 
-#include <string>
+#include "tests/support/drive_tree.h"
 
-#include "tests/support/temp_tree.h"
-
-const testing_support::TempTree& DriveC();
+const testing_support::DriveTree& DriveC();

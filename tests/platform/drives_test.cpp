@@ -8,11 +8,13 @@
 #include "platform/host_services.h"
 #include "platform/posix/drives/drives.h"
 #include "tests/platform/host_setup.h"
+#include "tests/support/drive_setup.h"
 #include "tests/support/temp_tree.h"
 
 namespace {
 
-using platform_testing::DriveSetup;
+using testing_support::DriveSetup;
+using testing_support::DriveTree;
 using testing_support::TempTree;
 
 // "@" in a row stands for the temporary tree's root.
@@ -143,11 +145,12 @@ TEST(Drives, NoDriveAtAllLeavesEveryDirectoryUnknown) {
 }
 
 TEST(Drives, CurrentDirectoryBeyondWhatDosCanSpellCannotBeHad) {
-    TempTree tree;
+    DriveTree tree;
     const std::string deep =
         "c/" + std::string(100, 'a') + "/" + std::string(100, 'b') + "/" + std::string(100, 'c');
     tree.MakeFolder(deep);
-    const DriveSetup setup({{"DOSDRIVE_C", tree.Path("c")}}, tree.Path(deep));
+    tree.MapDrive('C', "c");
+    const DriveSetup setup(tree, deep);
     EXPECT_EQ(platform::CurrentDrive(), 2);
     ShortText directory;
     EXPECT_FALSE(platform::CurrentDirectoryOf(2, directory));

@@ -11,14 +11,16 @@
 #include "platform/posix/drives/drives.h"
 #include "platform/posix/drives/environment.h"
 #include "tests/platform/host_setup.h"
+#include "tests/support/drive_setup.h"
 #include "tests/support/temp_tree.h"
 
 extern char** environ;
 
 namespace {
 
-using platform_testing::DriveSetup;
 using platform_testing::RunInChild;
+using testing_support::DriveSetup;
+using testing_support::DriveTree;
 using testing_support::TempTree;
 
 struct PathRow {
@@ -52,15 +54,14 @@ TEST(Environment, PathEntriesTakeTheirDrivesLetterWithTheDefaultDrives) {
 }
 
 TEST(Environment, PathEntriesGoToTheLongestDriveAndOffDriveOnesAreDropped) {
-    TempTree tree;
+    DriveTree tree;
     tree.MakeFolder("c/bbs/bin");
     tree.MakeFolder("cc");
-    tree.MakeFolder("z");
     ASSERT_EQ(symlink(tree.Path("c/bbs/bin").c_str(), tree.Path("binlink").c_str()), 0);
-    const DriveSetup setup({{"DOSDRIVE_C", tree.Path("c")},
-                            {"DOSDRIVE_D", tree.Path("c/bbs")},
-                            {"DOSDRIVE_Z", tree.Path("z")}},
-                           tree.Root());
+    tree.MapDrive('C', "c");
+    tree.MapDrive('D', "c/bbs");
+    tree.MapDrive('Z', "z");
+    const DriveSetup setup(tree, "");
     const PathRow rows[] = {
         {"@/c", R"(C:\)", "a drive's own folder"},
         {"@/c/missing/bin", R"(C:\missing\bin)", "not there, still translated"},

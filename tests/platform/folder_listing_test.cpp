@@ -11,20 +11,20 @@
 #include "platform/host_services.h"
 #include "platform/posix/listings/folder_listing.h"
 #include "tests/platform/host_setup.h"
-#include "tests/support/temp_tree.h"
+#include "tests/support/drive_setup.h"
 
 namespace {
 
-using platform_testing::DriveSetup;
 using platform_testing::ReadDosFile;
-using testing_support::TempTree;
+using testing_support::DriveSetup;
+using testing_support::DriveTree;
 
 class FolderListing : public testing::Test {
   protected:
     FolderListing() {
         tree_.MakeFolder("c/dir");
-        setup_.emplace(std::map<std::string, std::string>{{"DOSDRIVE_C", tree_.Path("c")}},
-                       tree_.Path("c"));
+        tree_.MapDrive('C', "c");
+        setup_.emplace(tree_, "c");
     }
 
     static bool Found(const std::string& path) {
@@ -32,7 +32,7 @@ class FolderListing : public testing::Test {
         return platform::LookUpAttributes(path, attributes) == DosError::None;
     }
 
-    TempTree tree_;
+    DriveTree tree_;
     std::optional<DriveSetup> setup_;
 };
 

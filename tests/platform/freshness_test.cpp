@@ -12,13 +12,13 @@
 #include "platform/host_services.h"
 #include "platform/posix/paths/path_resolver.h"
 #include "tests/platform/host_setup.h"
-#include "tests/support/temp_tree.h"
+#include "tests/support/drive_setup.h"
 
 namespace {
 
-using platform_testing::DriveSetup;
 using platform_testing::ReadDosFile;
-using testing_support::TempTree;
+using testing_support::DriveSetup;
+using testing_support::DriveTree;
 
 // true: change notices; false: folder times, as on a host without notices.
 class Freshness : public testing::TestWithParam<bool> {
@@ -26,8 +26,8 @@ class Freshness : public testing::TestWithParam<bool> {
     Freshness() {
         tree_.WriteFile("c/bbs/data/games.dat", "first games");
         tree_.WriteFile("c/other/games.dat", "other games");
-        setup_.emplace(std::map<std::string, std::string>{{"DOSDRIVE_C", tree_.Path("c")}},
-                       tree_.Path("c/bbs"));
+        tree_.MapDrive('C', "c");
+        setup_.emplace(tree_, "c/bbs");
         platform::ResetResolverForTesting(GetParam());
     }
     ~Freshness() override { platform::ResetResolverForTesting(true); }
@@ -43,7 +43,7 @@ class Freshness : public testing::TestWithParam<bool> {
         ASSERT_EQ(std::system(line.c_str()), 0) << command;
     }
 
-    TempTree tree_;
+    DriveTree tree_;
     std::optional<DriveSetup> setup_;
 };
 

@@ -13,25 +13,24 @@
 
 #include "platform/host_services.h"
 #include "tests/platform/host_setup.h"
-#include "tests/support/temp_tree.h"
+#include "tests/support/drive_setup.h"
 
 namespace {
 
-using platform_testing::DriveSetup;
 using platform_testing::ErrorText;
 using platform_testing::ReadDosFile;
 using platform_testing::RunInChild;
+using testing_support::DriveSetup;
+using testing_support::DriveTree;
 using testing_support::HostFileExists;
 using testing_support::ReadHostFile;
-using testing_support::TempTree;
 
 // C: in a temporary tree, the working folder at its root.
 class HostFiles : public testing::Test {
   protected:
     HostFiles() {
-        tree_.MakeFolder("c");
-        setup_.emplace(std::map<std::string, std::string>{{"DOSDRIVE_C", tree_.Path("c")}},
-                       tree_.Path("c"));
+        tree_.MapDrive('C', "c");
+        setup_.emplace(tree_, "c");
     }
 
     DosError Create(std::string_view path) {
@@ -54,7 +53,7 @@ class HostFiles : public testing::Test {
         return status.st_mode;
     }
 
-    TempTree tree_;
+    DriveTree tree_;
     std::optional<DriveSetup> setup_;
 };
 

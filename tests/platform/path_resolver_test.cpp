@@ -11,14 +11,14 @@
 #include "platform/host_services.h"
 #include "platform/posix/paths/path_resolver.h"
 #include "tests/platform/host_setup.h"
-#include "tests/support/temp_tree.h"
+#include "tests/support/drive_setup.h"
 
 namespace {
 
-using platform_testing::DriveSetup;
 using platform_testing::ErrorText;
 using platform_testing::ReadDosFile;
-using testing_support::TempTree;
+using testing_support::DriveSetup;
+using testing_support::DriveTree;
 
 std::string DosForm(std::string text) {
     for (char& byte : text) byte = byte == '/' ? '\\' : byte;
@@ -39,12 +39,12 @@ class PathResolver : public testing::Test {
         tree_.WriteFile("c/long/" + std::string(71, 'x'), "the first 79 characters");
         tree_.WriteFile("c/long/" + std::string(82, 'x'), "the whole name");
         tree_.WriteFile("d/other.txt", "other");
-        setup_.emplace(std::map<std::string, std::string>{{"DOSDRIVE_C", tree_.Path("c")},
-                                                          {"DOSDRIVE_D", tree_.Path("d")}},
-                       tree_.Path("c/bbs"));
+        tree_.MapDrive('C', "c");
+        tree_.MapDrive('D', "d");
+        setup_.emplace(tree_, "c/bbs");
     }
 
-    TempTree tree_;
+    DriveTree tree_;
     std::optional<DriveSetup> setup_;
 };
 

@@ -11,6 +11,7 @@
 
 #include "common/text_helpers.h"
 #include "fileio/expand_path.h"
+#include "fixtures/host_file.h"
 #include "platform/host_services.h"
 #include "platform/posix/drives/drives.h"
 #include "platform/posix/paths/path_resolver.h"
@@ -178,7 +179,7 @@ std::string CheckDosPath(std::string_view input) {
     if (failure.empty()) failure = CheckCreate(input);
     if (failure.empty() && SecretNow(fuzzHost) != SecretBytes) {
         failure = "the file behind the planted link changed";
-        PutHostFile(fuzzHost.secret, SecretBytes);
+        fixtures::WriteHostFile(fuzzHost.secret, SecretBytes);
     }
     return failure;
 }

@@ -4,20 +4,16 @@
 
 #include <string>
 
+#include "tests/support/drive_tree.h"
+
 namespace properties {
 
 struct FuzzHost {
-    std::string root;    // the tree, links resolved
-    std::string driveC;  // root/c, and so on
-    std::string driveD;
-    std::string driveZ;
-    std::string secret;  // a file on no drive, reachable only through a planted link
+    testing_support::DriveTree tree;  // C: is its folder c, D: d and Z: z
+    std::string secret;               // a file on no drive, reachable only through a planted link
 };
 
-// Builds the tree and maps the drives at the first call.
+// Builds the tree and maps the drives at the first call; both go when the process ends.
 const FuzzHost& TheFuzzHost();
-
-// Writes bytes to a host file, replacing it; false on failure.
-bool PutHostFile(const std::string& path, std::string_view bytes);
 
 }  // namespace properties

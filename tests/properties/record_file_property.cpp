@@ -9,6 +9,7 @@
 
 #include "fileio/check_io.h"
 #include "fileio/record_file.h"
+#include "fixtures/host_file.h"
 #include "tests/properties/fuzz_host.h"
 #include "tests/properties/properties.h"
 
@@ -82,12 +83,12 @@ std::string At(const char* what, std::size_t position) {
 // Input: the record size, the file's first length, then one byte before each end test: when
 // its low two bits are 0, the next two bytes give the length of an append.
 std::string CheckRecordFile(std::string_view bytes) {
-    const std::string path = TheFuzzHost().driveC + "/scratch/RECORDS.DAT";
+    const std::string path = TheFuzzHost().tree.Path("c/scratch/RECORDS.DAT");
     Input input(bytes);
     const std::uint16_t recordSize = RecordSizeFrom(input);
     const std::size_t limit = std::min(MaxFileSize, recordSize * MaxRecords);
     std::size_t size = input.Number(3) % (limit + 1);
-    if (!PutHostFile(path, std::string_view(Pattern(0), size))) return "cannot write the file";
+    fixtures::WriteHostFile(path, std::string_view(Pattern(0), size));
 
     IoStatus = DosError::None;
     OpenRecordFile(file, "C:\\SCRATCH\\RECORDS.DAT", recordSize);

@@ -4,6 +4,7 @@
 
 #include "fileio/check_io.h"
 #include "fileio/text_file.h"
+#include "fixtures/host_file.h"
 #include "tests/properties/fuzz_host.h"
 #include "tests/properties/properties.h"
 #include "tests/properties/reference_rules.h"
@@ -31,7 +32,7 @@ std::string Failed(const char* what) {
 
 std::string CheckTextInput(std::string_view input) {
     const FuzzHost& fuzzHost = TheFuzzHost();
-    if (!PutHostFile(fuzzHost.driveC + "/scratch/TEXT.IN", input)) return "cannot write the file";
+    fixtures::WriteHostFile(fuzzHost.tree.Path("c/scratch/TEXT.IN"), input);
     IoStatus = DosError::None;
     OpenTextInput(file, "C:\\SCRATCH\\TEXT.IN");
     if (IoStatus != DosError::None) return Failed("OpenTextInput failed");

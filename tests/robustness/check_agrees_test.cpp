@@ -189,7 +189,8 @@ ProgramRun InMountNamespace(const std::string& script, const std::string& zorbu)
 TEST(CheckAgrees, OnAnOverlayACheckCopiesNothingUp) {
     BoardTree layers;
     WriteBoard(layers);
-    for (const char* folder : {"upper", "work", "merged"}) layers.MakeFolder(folder);
+    for (const char* folder : {"upper", "work"}) layers.MakeFolder(folder);
+    layers.MapDrive('C', "merged");
     const std::string mount = "mount -t overlay overlay -o lowerdir='" + layers.Path("BBS/..") +
                               "',upperdir='" + layers.Path("upper") + "',workdir='" +
                               layers.Path("work") + "' '" + layers.Path("merged") + "'";
@@ -213,10 +214,10 @@ TEST(CheckAgrees, OnAnOverlayACheckCopiesNothingUp) {
         const bool check = each.check;
         std::filesystem::remove_all(layers.Path("upper"));
         layers.MakeFolder("upper");
-        ProgramRun run = InMountNamespace(
-            mount + " && cd '" + layers.Path("merged/BBS") + "' && DOSDRIVE_C='" +
-                layers.Path("merged") + "' exec \"$1\"" + (check ? " --check" : ""),
-            each.fault == nullptr ? ZorbuBinary() : ZORBU_FAULTY_BINARY);
+        ProgramRun run =
+            InMountNamespace(mount + " && cd '" + layers.Path("merged/BBS") + "' && exec \"$1\"" +
+                                 (check ? " --check" : ""),
+                             each.fault == nullptr ? ZorbuBinary() : ZORBU_FAULTY_BINARY);
         run.environment = layers.Environment();
         if (each.fault != nullptr) run.environment["ZORBU_FAULT"] = each.fault;
         const ProgramResult result = RunProgram(run);

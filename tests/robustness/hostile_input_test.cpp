@@ -48,17 +48,13 @@ void WriteBase(const BoardTree& board) {
     board.MakeFolder("c/bbs/text");
     board.WriteFile(ZorbuCfg, "GAMES\r\n");
     board.WriteDatabase(Games, {"chess.zip", "blocks.zip"});
-    board.MakeFolder("d");
-    board.MakeFolder("z");
     board.WriteFile(Keep, "outside the drives\r\n");
 }
 
-std::map<std::string, std::string> Drives(const BoardTree& board) {
-    return {{"DOSDRIVE_C", board.Path("c")},
-            {"DOSDRIVE_D", board.Path("d")},
-            {"DOSDRIVE_Z", board.Path("z")},
-            {"PATH", "/usr/bin:/bin"},
-            {"LC_ALL", "C.UTF-8"}};
+void MapDrives(BoardTree& board) {
+    board.MapDrive('C', "c");
+    board.MapDrive('D', "d");
+    board.MapDrive('Z', "z");
 }
 
 std::string RandomBytes(unsigned seed, std::size_t count) {
@@ -338,12 +334,13 @@ std::vector<HostileRow> SpecialFileRows() {
 void RunRow(const HostileRow& row) {
     SCOPED_TRACE(row.comment);
     BoardTree board;
+    MapDrives(board);
     WriteBase(board);
     row.setup(board);
     const TreeSnapshot before = TakeSnapshot(board.Root());
     ProgramRun run;
     run.program = ZorbuBinary();
-    run.environment = Drives(board);
+    run.environment = board.Environment();
     run.workingFolder = board.Path("c/bbs");
     run.timeoutSeconds = 10;
     const ProgramResult result = RunProgram(run);

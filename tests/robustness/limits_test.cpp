@@ -2,9 +2,7 @@
 // as it was before the run; an open-files limit gives 4 only at an open of the program's own
 // that finds no handle, whatever the lookups keep; an address-space limit gives 8 at the
 // allocation that finds no memory.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <optional>
 #include <string>
@@ -149,12 +147,8 @@ void WriteCrowdedHost(const BoardTree& board, int crowd) {
     board.WriteFile("BBS/TEXT/ZORBU.TXT", ExtraNames());
     board.WriteFile("BBS/ZORBU.CFG", "GAMES\r\n");
     board.WriteDatabase("BBS/DATA/games.dat", {"CHESS.ZIP"});
-    const std::string stem = board.Path("BBS/DATA/") + std::string(CrowdNameLength, 'x');
-    for (int i = 0; i < crowd; ++i) {
-        const int fd = open((stem + std::to_string(i)).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-        ASSERT_GE(fd, 0);
-        close(fd);
-    }
+    const std::string stem = "BBS/DATA/" + std::string(CrowdNameLength, 'x');
+    for (int i = 0; i < crowd; ++i) board.WriteFile(stem + std::to_string(i), "");
 }
 
 // The fault build with every allocation of 64 KiB or more refused.

@@ -37,6 +37,8 @@ std::string DatabaseName(int index) {
 class MovingBoard : public BoardTree {
   public:
     MovingBoard() {
+        MapDrive('C', "top/srv");
+        MapDrive('D', "list");
         WriteSysPaths("C:\\BBS", "D:\\OUT", "C:\\BBS\\DATA", "top/srv/bbs/syspaths.cfg");
         std::string names;
         for (int i = 0; i < DatabaseCount; ++i) names += DatabaseName(i) + "\r\n";
@@ -50,13 +52,6 @@ class MovingBoard : public BoardTree {
             WriteDatabase(top + "/srv/bbs/data/" + Lower(DatabaseName(i)) + ".dat",
                           {tag + std::to_string(i) + ".ZIP"});
         }
-    }
-
-    std::map<std::string, std::string> Environment() const {
-        auto environment = BoardTree::Environment();
-        environment["DOSDRIVE_C"] = Path("top/srv");
-        environment["DOSDRIVE_D"] = Path("list");
-        return environment;
     }
 
     std::vector<std::string> ListLines() const {

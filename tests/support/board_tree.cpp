@@ -7,6 +7,10 @@
 
 namespace testing_support {
 
+BoardTree::BoardTree() {
+    MapDrive('C');
+}
+
 void BoardTree::WriteSysPaths(std::string_view configDir, std::string_view listDir,
                               std::string_view databaseDir, std::string_view where) const {
     WriteFile(where, fixtures::SysPathsRecord(configDir, listDir, databaseDir));
@@ -24,7 +28,10 @@ void BoardTree::WriteDatabase(std::string_view relative,
 }
 
 std::map<std::string, std::string> BoardTree::Environment() const {
-    return {{"DOSDRIVE_C", Root()}, {"PATH", "/usr/bin:/bin"}, {"LC_ALL", "C.UTF-8"}};
+    std::map<std::string, std::string> environment = DriveVariables();
+    environment["PATH"] = "/usr/bin:/bin";
+    environment["LC_ALL"] = "C.UTF-8";
+    return environment;
 }
 
 ProgramResult BoardTree::Run(std::string_view workingFolder) const {

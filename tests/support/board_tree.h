@@ -1,5 +1,6 @@
-// A board tree for end-to-end runs of the real zorbu binary: the tree is drive C:, the run
-// starts in C:\BBS with no terminal, and FREEDL.TXT is read back afterwards.
+// A board tree for end-to-end runs of the real zorbu binary: the tree is drive C: unless a test
+// maps its drives otherwise, the run starts in C:\BBS with no terminal, and FREEDL.TXT is read
+// back afterwards.
 #pragma once
 
 #include <map>
@@ -8,13 +9,15 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/drive_tree.h"
 #include "tests/support/run_program.h"
-#include "tests/support/temp_tree.h"
 
 namespace testing_support {
 
-class BoardTree : public TempTree {
+class BoardTree : public DriveTree {
   public:
+    BoardTree();
+
     // SYSPATHS.CFG at bbs/syspaths.cfg with the three DOS directories.
     void WriteSysPaths(std::string_view configDir, std::string_view listDir,
                        std::string_view databaseDir,
@@ -23,7 +26,7 @@ class BoardTree : public TempTree {
     void WriteStandardSysPaths() const;
     void WriteDatabase(std::string_view relative, const std::vector<std::string>& names) const;
 
-    // The run's environment: DOSDRIVE_C set to the tree, a plain PATH, a UTF-8 locale.
+    // The run's environment: the drives mapped, a plain PATH, a UTF-8 locale.
     std::map<std::string, std::string> Environment() const;
 
     // Runs zorbu from the folder given (relative to the tree).

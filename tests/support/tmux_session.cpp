@@ -16,7 +16,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "fixtures/board_records.h"
+#include "fixtures/host_file.h"
 
 namespace testing_support {
 

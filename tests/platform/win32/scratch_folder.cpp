@@ -5,6 +5,7 @@
 #include <atomic>
 #include <stdexcept>
 
+#include "fixtures/host_file.h"
 #include "platform/win32/windows_api.h"
 
 namespace win32_testing {
@@ -55,12 +56,7 @@ ScratchFolder::~ScratchFolder() {
 }
 
 void ScratchFolder::WriteFile(std::string_view relative, std::string_view bytes) const {
-    const HANDLE file = CreateFileA(Path(relative).c_str(), GENERIC_WRITE, 0, nullptr,
-                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot write " + Path(relative));
-    DWORD written = 0;
-    ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(file);
+    fixtures::WriteHostFile(Path(relative), bytes);
 }
 
 std::string ScratchFolder::ReadFile(std::string_view relative) const {
