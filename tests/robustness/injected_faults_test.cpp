@@ -87,7 +87,7 @@ std::vector<FaultRow> FaultRows() {
         {"open:ZORBU.CFG:1+:ENFILE", 4, false, "", "the system's table full"},
         {"open:ZORBU.CFG:1:EMFILE", 0, true, full,
          "the kept folder handles are given up, and the open made again finds one"},
-        // The listings', the paths' and the drives' calls.
+        // The lookup's folders, the change notices and their keeper.
         {"openat:data:1+:EIO", 0, true, full,
          "the data folder cannot be opened to be read: names spelled as on disk are found"},
         {"openpath::1+:EPERM", 0, true, full,
@@ -128,7 +128,6 @@ std::vector<FaultRow> FaultRows() {
          "a keeper that would outlive the run goes at once: the release is the run's again"},
         {"close_range::1+:ENOSYS", 0, true, full,
          "a kernel without close_range: the keeper closes the run's descriptors one by one"},
-        // The terminal's, the signals' and the process's calls.
         {"close:GAMES.DAT:1:EIO", 160, false, "",
          "the database fails to close, after its records: no other handle on it comes first"},
         {"inotify_add_watch:data:1+:ENOSPC", 0, true, full, "the watch limit reached"},
@@ -163,7 +162,7 @@ std::vector<FaultRow> FaultRows() {
         {"close:FREEDL.TXT:1:ENOSPC", 101, false, "",
          "a network file system tells of a full disk only at the close"},
         {"close:FREEDL.TXT:1:EINTR", 0, true, full, "an interrupted close is done"},
-        // The files' own calls.
+        // The new list's make, its examination and its replace.
         {"fstat:FREEDL.TXT:1:EIO", 160, false, "",
          "the new list's status, to give it the old one's or its owner's write bit, cannot be "
          "had (over an earlier list: that list's own)"},
