@@ -150,11 +150,11 @@ TEST(MidRunChanges, AFolderAboveTheDrivesFolderRenamedAndReplacedIsSeen) {
          "the watches of the folders dropped are not removed: a new one on the same folder is "
          "refused, and it goes by its times"},
     };
+    MovingBoard fresh;  // only its files are used: the new tree, written ahead, copied each time
+    fresh.WriteDatabases("top", "NEW");
     for (const Row& row : rows) {
         SCOPED_TRACE(row.comment);
         MovingBoard board;
-        MovingBoard fresh;  // only its files are used: the new tree, written ahead
-        fresh.WriteDatabases("top", "NEW");
         const std::string command = std::string(ReplaceTop) + " && cp -r '" +
                                     fresh.Path("top/srv/bbs/data") + "/.' top/srv/bbs/data/";
         const ProgramResult result =
@@ -169,12 +169,12 @@ TEST(MidRunChanges, AFolderAboveTheDrivesFolderRenamedAndReplacedIsSeen) {
 // what each notice says is taken into the listing. Notices that cannot be asked for or read
 // leave no listing trusted: the folder is read again, and goes by its times from then on.
 TEST(MidRunChanges, FilesMadeAndRemovedInAFolderWhoseListingIsKeptAreSeen) {
+    BoardTree records;  // the new databases' files, written ahead, copied each time
+    records.WriteDatabase("late.dat", {"LATE.ZIP"});
+    records.WriteDatabase("later.dat", {"LATER.ZIP"});
     for (const char* fault : {"", "poll::1+:ENOMEM", "inotify_read::1+:EIO"}) {
         SCOPED_TRACE(fault);
         MovingBoard board;
-        MovingBoard records;  // the new databases' files, written ahead
-        records.WriteDatabase("late.dat", {"LATE.ZIP"});
-        records.WriteDatabase("later.dat", {"LATER.ZIP"});
         const ProgramResult result = RunWithChanges(
             board,
             {{20, "cp '" + records.Path("late.dat") +
