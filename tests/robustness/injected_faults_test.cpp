@@ -345,7 +345,7 @@ TEST(InjectedFaults, AStopInATerminalPutsItsSettingsBack) {
         "\"$2\" >\"$STATE/stdout\"\n"
         "status=$?\n"
         "stty -g >\"$STATE/stty-after\"\n"
-        "echo $status >\"$STATE/status.part\" && mv \"$STATE/status.part\" \"$STATE/status\"\n";
+        "echo $status >\"$STATE/status\"; echo status >\"$NOTICE\"\n";
     const FaultRow rows[] = {
         {"write:FREEDL.TXT:256:EIO", 160, false, "", "during the run"},
         {"close:FREEDL.TXT:1:EIO", 160, false, "", "at the very end"},
@@ -363,7 +363,7 @@ TEST(InjectedFaults, AStopInATerminalPutsItsSettingsBack) {
         pane.environment["STATE"] = state.Root();
         pane.command = {"/bin/sh", "-c", Wrapper, "wrapper", board.Path("bbs"), FaultyBinary()};
         TmuxSession session(pane);
-        if (!session.WaitUntil([&] { return HostFileExists(state.Path("status")); })) {
+        if (!session.WaitForNotice("status")) {
             ADD_FAILURE() << "zorbu_faulty did not end\n" << session.Dump();
             continue;
         }
