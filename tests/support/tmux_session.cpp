@@ -90,8 +90,8 @@ CommandResult RunTmuxCommand(const std::vector<std::string>& words, bool readOut
     int out[2] = {-1, -1};
     int err[2] = {-1, -1};
     if (readOutput && (pipe(out) != 0 || pipe(err) != 0)) throw std::runtime_error("pipe");
-    const pid_t child = fork();
-    if (child < 0) throw std::runtime_error("fork");
+    const pid_t child = vfork();  // the child makes system calls alone until it execs
+    if (child < 0) throw std::runtime_error("vfork");
     if (child == 0) {
         const int null = open("/dev/null", O_RDWR);
         dup2(null, 0);
