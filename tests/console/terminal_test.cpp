@@ -9,6 +9,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -160,14 +161,18 @@ class TerminalTest : public ::testing::Test {
         EXPECT_EQ(pane_->Cursor(), (TmuxSession::Position{model.CursorColumn, model.CursorRow}));
     }
 
-    std::string PaneRow(int row) const {
-        const std::vector<std::string> lines = Lines(pane_->CaptureText());
-        return row <= static_cast<int>(lines.size()) ? lines[static_cast<std::size_t>(row - 1)]
-                                                     : "";
+    // A row of the picture the end left, read from one capture taken at the first row asked
+    // for: the program has ended, so its picture no longer changes.
+    std::string PaneRow(int row) {
+        if (!endRows_) endRows_ = Lines(pane_->CaptureText());
+        return row <= static_cast<int>(endRows_->size())
+                   ? (*endRows_)[static_cast<std::size_t>(row - 1)]
+                   : "";
     }
 
     TempTree state_;
     Launch launch_;
+    std::optional<std::vector<std::string>> endRows_;
     std::unique_ptr<TmuxSession> pane_;
 };
 
