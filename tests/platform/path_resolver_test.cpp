@@ -174,33 +174,33 @@ TEST_F(PathResolver, AFailedLookupKeepsWhereItStoppedAndWhatWasMissing) {
         SCOPED_TRACE(row.comment);
         platform::ResolvedEntry entry;
         platform::ResolveDosPath(row.path, platform::LastLink::Follow, entry);
-        const platform::LookupFailure& failure = platform::LastLookupFailure();
-        EXPECT_TRUE(failure.failed);
-        EXPECT_EQ(failure.dosPath, row.path);
-        EXPECT_EQ(failure.drive, 2);
-        EXPECT_EQ(failure.driveFolder, tree_.Path("c"));
-        EXPECT_EQ(failure.hostFolder, tree_.Path(row.hostFolder));
-        EXPECT_EQ(failure.component, row.component);
-        EXPECT_EQ(failure.componentIsFolder, row.componentIsFolder);
-        EXPECT_EQ(failure.hostError, 0);
+        const platform::LookupFacts& facts = platform::LastLookupFacts();
+        EXPECT_TRUE(facts.stoppedShort);
+        EXPECT_EQ(facts.dosPath, row.path);
+        EXPECT_EQ(facts.drive, 2);
+        EXPECT_EQ(facts.driveFolder, tree_.Path("c"));
+        EXPECT_EQ(facts.hostFolder, tree_.Path(row.hostFolder));
+        EXPECT_EQ(facts.component, row.component);
+        EXPECT_EQ(facts.componentIsFolder, row.componentIsFolder);
+        EXPECT_EQ(facts.hostError, 0);
     }
     platform::ResolvedEntry entry;
     platform::ResolveDosPath(R"(E:\X)", platform::LastLink::Follow, entry);
-    EXPECT_FALSE(platform::LastLookupFailure().driveMapped);
+    EXPECT_FALSE(platform::LastLookupFacts().driveMapped);
     platform::ResolveDosPath(R"(C:\A*)", platform::LastLink::Follow, entry);
-    EXPECT_TRUE(platform::LastLookupFailure().invalidName);
+    EXPECT_TRUE(platform::LastLookupFacts().invalidName);
     platform::ResolveDosPath(R"(C:\BBS\DATA\GAMES.DAT)", platform::LastLink::Follow, entry);
-    EXPECT_FALSE(platform::LastLookupFailure().failed);
+    EXPECT_FALSE(platform::LastLookupFacts().stoppedShort);
 
     // An open refused for what the entry is keeps what it was.
     ASSERT_EQ(mkfifo(tree_.Path("c/bbs/data/pipe.dat").c_str(), 0644), 0);
     platform::Handle handle = -1;
     EXPECT_EQ(platform::OpenExisting(R"(C:\BBS\DATA\PIPE.DAT)", platform::Access::Read, handle),
               DosError::AccessDenied);
-    EXPECT_TRUE(platform::LastLookupFailure().failed);
-    EXPECT_TRUE(S_ISFIFO(platform::LastLookupFailure().refusedMode));
-    EXPECT_EQ(platform::LastLookupFailure().component, "PIPE.DAT");
-    EXPECT_EQ(platform::LastLookupFailure().hostFolder, tree_.Path("c/bbs/data"));
+    EXPECT_TRUE(platform::LastLookupFacts().stoppedShort);
+    EXPECT_TRUE(S_ISFIFO(platform::LastLookupFacts().refusedMode));
+    EXPECT_EQ(platform::LastLookupFacts().component, "PIPE.DAT");
+    EXPECT_EQ(platform::LastLookupFacts().hostFolder, tree_.Path("c/bbs/data"));
 }
 
 TEST_F(PathResolver, AFolderThatCannotBeListedIsToldAndNamesSpelledAsOnDiskStillFound) {
@@ -218,9 +218,9 @@ TEST_F(PathResolver, AFolderThatCannotBeListedIsToldAndNamesSpelledAsOnDiskStill
         if (platform::LookUpAttributes(R"(C:\BBS\DATA\GAMES.DAT)", attributes) == DosError::None) {
             return 2;
         }
-        const platform::LookupFailure& failure = platform::LastLookupFailure();
-        if (failure.unlistedFolder != tree_.Path("c/bbs/data")) return 3;
-        return failure.listingError == EACCES ? 0 : 4;
+        const platform::LookupFacts& facts = platform::LastLookupFacts();
+        if (facts.unlistedFolder != tree_.Path("c/bbs/data")) return 3;
+        return facts.listingError == EACCES ? 0 : 4;
     });
     chmod(tree_.Path("c/bbs/data").c_str(), 0755);
     EXPECT_EQ(status, 0);

@@ -22,11 +22,11 @@ namespace {
 // Kept from lookup to lookup, so telling a found path costs no allocation.
 std::string hostPath;
 
-void JoinRefused(const LookupFailure& failure) {
-    hostPath.assign(failure.hostFolder.empty() ? failure.driveFolder : failure.hostFolder);
-    if (!failure.component.empty()) {
+void JoinRefused(const LookupFacts& facts) {
+    hostPath.assign(facts.hostFolder.empty() ? facts.driveFolder : facts.hostFolder);
+    if (!facts.component.empty()) {
         if (hostPath != "/") hostPath += '/';
-        hostPath += failure.component;
+        hostPath += facts.component;
     }
 }
 
@@ -42,41 +42,39 @@ bool TellLink(int at, const char* path, const std::string& linkPath, bool loops)
 }
 
 // A missing component that is there as a symbolic link leading nowhere is told as one.
-bool TellDanglingLink(const LookupFailure& failure) {
-    if (failure.danglingLink.empty()) return false;
-    return TellLink(AT_FDCWD, failure.danglingLink.c_str(), failure.danglingLink,
-                    failure.linkLoops);
+bool TellDanglingLink(const LookupFacts& facts) {
+    if (facts.danglingLink.empty()) return false;
+    return TellLink(AT_FDCWD, facts.danglingLink.c_str(), facts.danglingLink, facts.linkLoops);
 }
 
 }  // namespace
 
 void TellLookup() {
-    const LookupFailure& failure = LastLookupFailure();
-    const auto letter = static_cast<char>('A' + failure.drive);
-    if (!failure.driveMapped) {
+    const LookupFacts& facts = LastLookupFacts();
+    const auto letter = static_cast<char>('A' + facts.drive);
+    if (!facts.driveMapped) {
         notes::NoteUnmappedDrive(letter);
     } else {
-        notes::NoteWalkStart(letter, failure.driveFolder, DriveMappingSource(failure.drive));
-        if (failure.invalidName) {
-            notes::NoteInvalidName(failure.dosPath);
-        } else if (failure.directoryTooDeep) {
-            notes::NoteRefusal(failure.driveFolder,
+        notes::NoteWalkStart(letter, facts.driveFolder, DriveMappingSource(facts.drive));
+        if (facts.invalidName) {
+            notes::NoteInvalidName(facts.dosPath);
+        } else if (facts.directoryTooDeep) {
+            notes::NoteRefusal(facts.driveFolder,
                                "the current directory's DOS form passes 255 characters, so a "
                                "relative name on its drive is not found");
-        } else if (!failure.failed) {
+        } else if (!facts.stoppedShort) {
             ResolvedHostPath(hostPath);
             notes::NoteResolved(hostPath);
-        } else if (failure.hostError != 0) {
-            JoinRefused(failure);
-            notes::NoteRefusal(hostPath, HostReason(failure.hostError));
-        } else if (!TellDanglingLink(failure)) {
-            notes::NoteMissingComponent(failure.hostFolder, failure.component,
-                                        failure.componentIsFolder);
+        } else if (facts.hostError != 0) {
+            JoinRefused(facts);
+            notes::NoteRefusal(hostPath, HostReason(facts.hostError));
+        } else if (!TellDanglingLink(facts)) {
+            notes::NoteMissingComponent(facts.hostFolder, facts.component, facts.componentIsFolder);
         }
     }
     // Said last, so a name not found for want of a listing is explained by it.
-    if (failure.listingError != 0) {
-        notes::NoteUnreadableFolder(failure.unlistedFolder, HostReason(failure.listingError));
+    if (facts.listingError != 0) {
+        notes::NoteUnreadableFolder(facts.unlistedFolder, HostReason(facts.listingError));
     }
 }
 

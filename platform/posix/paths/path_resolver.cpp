@@ -67,7 +67,7 @@ struct Resolver {
     bool entryReusable = false;  // the last lookup's entry is offered to the open that follows
 
     DosPath parsed;
-    LookupFailure failure;
+    LookupFacts facts;
     int entryNode = -1;        // the folder that holds the last lookup's entry
     std::string entryName;     // the entry's name under entryNode's handle, or its whole host path
     std::string atName;        // the name At() hands to a call, under a handle or whole
@@ -305,8 +305,8 @@ int Spelling(const Node& folder, std::string_view given, std::string_view& spell
     const int error = FindCaselessEntry(folder.fd >= 0 ? folder.fd : AT_FDCWD, path, status,
                                         freshness, given, match, spelled, kind);
     if (error != 0) {
-        resolver.failure.unlistedFolder = folder.hostPath;
-        resolver.failure.listingError = error;
+        resolver.facts.unlistedFolder = folder.hostPath;
+        resolver.facts.listingError = error;
         // A name spelled exactly as on disk is still found where no listing can be had.
         struct stat exact {};
         if (StatusAt(folder, given, true, exact) != 0) return error;
@@ -326,11 +326,11 @@ int Spelling(const Node& folder, std::string_view given, std::string_view& spell
 // copies inlined.
 [[gnu::noinline]] void RecordStop(const Node* folder, std::string_view component, bool isFolder,
                                   int hostError) {
-    resolver.failure.failed = true;
-    if (folder != nullptr) resolver.failure.hostFolder = folder->hostPath;
-    resolver.failure.component.assign(component);
-    resolver.failure.componentIsFolder = isFolder;
-    resolver.failure.hostError = hostError;
+    resolver.facts.stoppedShort = true;
+    if (folder != nullptr) resolver.facts.hostFolder = folder->hostPath;
+    resolver.facts.component.assign(component);
+    resolver.facts.componentIsFolder = isFolder;
+    resolver.facts.hostError = hostError;
 }
 
 // A lookup that fails: where it stopped is recorded, and its error returned.
@@ -350,8 +350,8 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
 
 // The entry at hostPath is a symbolic link that could not be followed.
 void NoteUnfollowedLink(const std::string& hostPath, int error) {
-    resolver.failure.danglingLink = hostPath;
-    resolver.failure.linkLoops = error == ELOOP;
+    resolver.facts.danglingLink = hostPath;
+    resolver.facts.linkLoops = error == ELOOP;
 }
 
 bool Missing(int error) {
@@ -383,7 +383,7 @@ void Watch(std::size_t index) {
     }
 }
 
-// The node's handle (or path), status and watch; errno on resolver.failure. The watch comes first,
+// The node's handle (or path), status and watch; errno on resolver.facts. The watch comes first,
 // so that a change made before the status is taken is noticed.
 int Settle(std::size_t index, int at, const char* path) {
     Node& node = resolver.nodes[index];
@@ -561,24 +561,24 @@ DosError ResolveDosPath(std::string_view dosPath, LastLink lastLink, ResolvedEnt
     entry = ResolvedEntry{};
     resolver.entryNode = -1;
     resolver.entryReusable = false;
-    resolver.failure.failed = false;
-    resolver.failure.unlistedFolder.clear();
-    resolver.failure.listingError = 0;
-    resolver.failure.danglingLink.clear();
+    resolver.facts.stoppedShort = false;
+    resolver.facts.unlistedFolder.clear();
+    resolver.facts.listingError = 0;
+    resolver.facts.danglingLink.clear();
     KeepListingReserve();
     StartLookup();
 
     dosPath = dosPath.substr(0, dosPath.find('\0'));
-    resolver.failure.dosPath.assign(dosPath);
+    resolver.facts.dosPath.assign(dosPath);
     const std::uint8_t drive = DriveOfDosPath(dosPath, CurrentDrive());
-    resolver.failure.drive = drive;
+    resolver.facts.drive = drive;
     const std::string* driveFolder = DriveFolder(drive);
-    resolver.failure.driveMapped = driveFolder != nullptr;
-    resolver.failure.driveFolder.assign(driveFolder != nullptr ? *driveFolder : std::string());
-    resolver.failure.invalidName = false;
-    resolver.failure.directoryTooDeep = false;
-    resolver.failure.hostFolder.clear();
-    resolver.failure.refusedMode = 0;
+    resolver.facts.driveMapped = driveFolder != nullptr;
+    resolver.facts.driveFolder.assign(driveFolder != nullptr ? *driveFolder : std::string());
+    resolver.facts.invalidName = false;
+    resolver.facts.directoryTooDeep = false;
+    resolver.facts.hostFolder.clear();
+    resolver.facts.refusedMode = 0;
 
     CurrentDirectory current;
     if (driveFolder != nullptr) {
@@ -587,8 +587,8 @@ DosError ResolveDosPath(std::string_view dosPath, LastLink lastLink, ResolvedEnt
     }
     ParseDosPath(dosPath, CurrentDrive(), current, resolver.parsed);
     if (resolver.parsed.verdict != DosPath::Verdict::Usable) {
-        resolver.failure.invalidName = resolver.parsed.verdict == DosPath::Verdict::InvalidName;
-        resolver.failure.directoryTooDeep =
+        resolver.facts.invalidName = resolver.parsed.verdict == DosPath::Verdict::InvalidName;
+        resolver.facts.directoryTooDeep =
             resolver.parsed.verdict == DosPath::Verdict::DirectoryTooDeep;
         return Fail(DosError::PathNotFound, nullptr, {}, true, 0);
     }
@@ -650,13 +650,13 @@ void OfferEntryToOpen() {
 bool ResolvedAgain(std::string_view dosPath) {
     const bool again =
         resolver.entryReusable &&
-        SameIgnoringCase(dosPath.substr(0, dosPath.find('\0')), resolver.failure.dosPath);
+        SameIgnoringCase(dosPath.substr(0, dosPath.find('\0')), resolver.facts.dosPath);
     resolver.entryReusable = false;
     return again;
 }
 
-const LookupFailure& LastLookupFailure() {
-    return resolver.failure;
+const LookupFacts& LastLookupFacts() {
+    return resolver.facts;
 }
 
 void NoteRefusal(int error, mode_t mode) {
@@ -667,7 +667,7 @@ void NoteRefusal(int error, mode_t mode) {
                              ? nullptr
                              : &resolver.nodes[static_cast<std::size_t>(resolver.entryNode)];
     RecordStop(holder, last, false, error);
-    resolver.failure.refusedMode = mode;
+    resolver.facts.refusedMode = mode;
 }
 
 void ResolvedHostPath(std::string& path) {

@@ -37,9 +37,9 @@ enum class Learn { Status, NameOnly };
 
 // The facts of the last lookup, as far as it went, and where it stopped short of an entry to
 // use: a path not found or refused, its last entry missing, or that entry then refused.
-struct LookupFailure {
-    bool failed = false;  // it stopped so
-    std::string dosPath;  // as the program gave it, up to its first NUL
+struct LookupFacts {
+    bool stoppedShort = false;  // it stopped short of an entry to use
+    std::string dosPath;        // as the program gave it, up to its first NUL
     std::uint8_t drive = 0;
     bool driveMapped = false;
     std::string driveFolder;  // the drive's host folder, when mapped
@@ -72,7 +72,7 @@ void OfferEntryToOpen();
 // Whether the entry offered serves this open, once.
 bool ResolvedAgain(std::string_view dosPath);
 
-const LookupFailure& LastLookupFailure();
+const LookupFacts& LastLookupFacts();
 
 // Records that the open or create of the entry last resolved was refused: by the host with
 // error, or, error 0, for what the entry is (mode).
