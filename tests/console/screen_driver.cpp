@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -108,6 +109,16 @@ void WriteStateFile(const char* name, const std::string& content) {
     std::rename(partial.c_str(), path.c_str());  // readers never see half a file
 }
 
+// A line to the test's FIFO of notices, when it gives one (NOTICE), once a state file is whole.
+void Notice(const char* name) {
+    const char* notices = std::getenv("NOTICE");
+    if (notices == nullptr || *notices == '\0') return;
+    FILE* file = std::fopen(notices, "w");
+    if (file == nullptr) return;
+    std::fprintf(file, "%s\n", name);
+    std::fclose(file);
+}
+
 // columns rows cursor-column cursor-row foreground background, then one line per row of
 // cells, each cell as two hex digits of its byte and one each of its colours.
 void WriteModel() {
@@ -175,6 +186,7 @@ int main(int argc, char** argv) {
     }
     WriteModel();
     WriteStateFile("pid", std::to_string(getpid()));
+    Notice("pid");
 
     if (ending == "sleep" || ending == "sleep-runerror") Sleep();
     if (ending == "drawing") KeepDrawing();

@@ -9,6 +9,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -41,9 +42,9 @@ constexpr const char* Wrapper =
     "status=$?\n"
     "stty -g >\"$STATE/stty-after\"\n"
     "[ -z \"$AFTER\" ] || printf %s \"$AFTER\"\n"
-    "echo $status >\"$STATE/status.part\" && mv \"$STATE/status.part\" \"$STATE/status\"\n"
+    "echo $status >\"$STATE/status\"; echo status >\"$NOTICE\"\n"
     "IFS= read -r typed\n"
-    "printf %s \"$typed\" >\"$STATE/typed.part\" && mv \"$STATE/typed.part\" \"$STATE/typed\"\n";
+    "printf %s \"$typed\" >\"$STATE/typed\"; echo typed >\"$NOTICE\"\n";
 
 struct Launch {
     std::string picture = "header";
@@ -102,14 +103,13 @@ class TerminalTest : public ::testing::Test {
 
     // The driver has drawn its picture and written its pid.
     pid_t WaitForPicture() {
-        EXPECT_TRUE(pane_->WaitUntil([&] { return HasStateFile("pid"); }))
-            << "the driver drew nothing";
+        EXPECT_TRUE(pane_->WaitForNotice("pid")) << "the driver drew nothing";
         return HasStateFile("pid") ? static_cast<pid_t>(std::stol(StateFile("pid"))) : 0;
     }
 
     // The exit status, or 128 + the signal that ended the driver.
     int WaitForEnd() {
-        if (!pane_->WaitUntil([&] { return HasStateFile("status"); })) {
+        if (!pane_->WaitForNotice("status")) {
             ADD_FAILURE() << "the driver did not end";
             return -1;
         }
@@ -161,14 +161,18 @@ class TerminalTest : public ::testing::Test {
         EXPECT_EQ(pane_->Cursor(), (TmuxSession::Position{model.CursorColumn, model.CursorRow}));
     }
 
-    std::string PaneRow(int row) const {
-        const std::vector<std::string> lines = Lines(pane_->CaptureText());
-        return row <= static_cast<int>(lines.size()) ? lines[static_cast<std::size_t>(row - 1)]
-                                                     : "";
+    // A row of the picture the end left, read from one capture taken at the first row asked
+    // for: the program has ended, so its picture no longer changes.
+    std::string PaneRow(int row) {
+        if (!endRows_) endRows_ = Lines(pane_->CaptureText());
+        return row <= static_cast<int>(endRows_->size())
+                   ? (*endRows_)[static_cast<std::size_t>(row - 1)]
+                   : "";
     }
 
     TempTree state_;
     Launch launch_;
+    std::optional<std::vector<std::string>> endRows_;
     std::unique_ptr<TmuxSession> pane_;
 };
 
@@ -427,7 +431,7 @@ TEST_F(TerminalTest, KeysTypedDuringTheRunStayQueuedForTheNextProgram) {
     pane_->SendKeys({"Enter"});
     fixtures::WriteHostFile(state_.Path("release"), "");
     EXPECT_EQ(WaitForEnd(), 0);
-    ASSERT_TRUE(pane_->WaitUntil([&] { return HasStateFile("typed"); }));
+    ASSERT_TRUE(pane_->WaitForNotice("typed"));
     EXPECT_EQ(StateFile("typed"), "hello");
     EXPECT_EQ(pane_->CaptureText().find("hello"), std::string::npos) << "typed keys were echoed";
 }
@@ -471,7 +475,7 @@ TEST_P(WaitingBreakTest, ABreakBetweenWritesIsActedOnAtTheEndAndDropsTypedKeys) 
     // What is typed after the end reaches the next program alone.
     pane_->SendText("xyz");
     pane_->SendKeys({"Enter"});
-    ASSERT_TRUE(pane_->WaitUntil([&] { return HasStateFile("typed"); }));
+    ASSERT_TRUE(pane_->WaitForNotice("typed"));
     EXPECT_EQ(StateFile("typed"), "xyz");
 }
 

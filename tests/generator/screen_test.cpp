@@ -25,7 +25,7 @@ constexpr const char* Wrapper =
     "\"$2\" $3\n"
     "status=$?\n"
     "stty -g >\"$STATE/stty-after\"\n"
-    "echo $status >\"$STATE/status.part\" && mv \"$STATE/status.part\" \"$STATE/status\"\n";
+    "echo $status >\"$STATE/status\"; echo status >\"$NOTICE\"\n";
 
 constexpr int White = 15, Yellow = 14, LightMagenta = 13, LightBlue = 9, LightGrey = 7;
 
@@ -60,8 +60,7 @@ class ScreenTest : public ::testing::Test {
         run.command = {"/bin/sh",           "-c",          Wrapper, "wrapper",
                        board_->Path("bbs"), ZorbuBinary(), argument};
         pane_ = std::make_unique<TmuxSession>(run);
-        const auto ended = [&] { return HostFileExists(state_->Path("status")); };
-        if (!pane_->WaitUntil(ended)) {
+        if (!pane_->WaitForNotice("status")) {
             ADD_FAILURE() << "zorbu did not end";
             return -1;
         }

@@ -79,10 +79,9 @@ TEST(BackgroundRun, StartedWithAnAmpersandItRunsHeadlessAndEndsBy0) {
     // the number of the signal that stopped it.
     session.SendText("cd '" + board.Path("bbs") + "' && stty -a >\"$STATE/before\"; '" +
                      ZorbuBinary() + "' & wait $!; echo $? >\"$STATE/status\"; stty -a " +
-                     ">\"$STATE/after\"; touch \"$STATE/done\"");
+                     ">\"$STATE/after\"; echo done >\"$NOTICE\"");
     session.SendKeys({"Enter"});
-    ASSERT_TRUE(session.WaitUntil([&] { return HostFileExists(state.Path("done")); }))
-        << session.Dump();
+    ASSERT_TRUE(session.WaitForNotice("done")) << session.Dump();
     EXPECT_EQ(ReadHostFile(state.Path("status")), "0\n") << session.Dump();
     EXPECT_EQ(ReadHostFile(state.Path("after")), ReadHostFile(state.Path("before")));
     EXPECT_EQ(session.CaptureText().find("ZORBU"), std::string::npos)
@@ -113,12 +112,11 @@ TEST(BackgroundRun, PutIntoTheBackgroundItPutsTheTerminalBackWithoutBeingStopped
     ASSERT_TRUE(session.WaitForText("Stopped")) << session.Dump();
     session.SendText(
         "bg %1; wait %1; echo $? >\"$STATE/status\"; stty -a >\"$STATE/after\"; "
-        "touch \"$STATE/done\"");
+        "echo done >\"$NOTICE\"");
     session.SendKeys({"Enter"});
     ASSERT_TRUE(session.WaitForText("zorbu_faulty' &")) << session.Dump();
     pause.Release();
-    ASSERT_TRUE(session.WaitUntil([&] { return HostFileExists(state.Path("done")); }))
-        << session.Dump();
+    ASSERT_TRUE(session.WaitForNotice("done")) << session.Dump();
     EXPECT_EQ(ReadHostFile(state.Path("status")), "0\n") << session.Dump();
     EXPECT_EQ(ReadHostFile(state.Path("after")), ReadHostFile(state.Path("before")));
     EXPECT_TRUE(ReadHostFile(board.Path("bbs/text/FREEDL.TXT")) == WholeList());

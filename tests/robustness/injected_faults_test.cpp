@@ -2,6 +2,7 @@
 // run with its DOS number and stop line, leaves FREEDL.TXT as it was before the run (or none),
 // changes no other file, and puts the terminal back.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -216,8 +217,9 @@ std::string EarlierList() {
     return list;
 }
 
-// A stop leaves the earlier list byte for byte, or none, and no other name anywhere.
-void ExpectOutcome(const BoardTree& board, const FaultRow& row, const TreeSnapshot& before,
+// A stop leaves the earlier list byte for byte, or none, and no other name anywhere; false
+// when anything but FREEDL.TXT changed.
+bool ExpectOutcome(const BoardTree& board, const FaultRow& row, const TreeSnapshot& before,
                    bool earlier) {
     const std::string list = board.Path("bbs/text/FREEDL.TXT");
     const bool written = row.status == 0 && row.created;
@@ -228,12 +230,30 @@ void ExpectOutcome(const BoardTree& board, const FaultRow& row, const TreeSnapsh
         EXPECT_EQ(kept.size(), expected.size());
         EXPECT_TRUE(kept == expected) << "FREEDL.TXT is not what the end leaves";
     }
-    EXPECT_EQ(SnapshotDifferences(before, TakeSnapshot(board.Root()), {"bbs/text/FREEDL.TXT"}), "");
+    const std::string differences =
+        SnapshotDifferences(before, TakeSnapshot(board.Root()), {"bbs/text/FREEDL.TXT"});
+    EXPECT_EQ(differences, "");
+    return differences.empty();
 }
 
 }  // namespace
 
+// The board of the rows, with an earlier list or without, and what it holds before a run.
+struct FaultBoard {
+    explicit FaultBoard(bool earlier) {
+        WriteFaultHost(*board);
+        if (earlier) board->WriteFile("bbs/text/FREEDL.TXT", EarlierList());
+        before = TakeSnapshot(board->Root());
+    }
+    std::unique_ptr<BoardTree> board = std::make_unique<BoardTree>();
+    TreeSnapshot before;
+};
+
 TEST(InjectedFaults, EachHostFailureEndsWithItsNumberAndLeavesTheListAsItWas) {
+    // A board serves row after row: a run that changed nothing but FREEDL.TXT leaves it as it
+    // was made once that file is put back, and one that changed anything else is made anew.
+    std::unique_ptr<FaultBoard> boards[2] = {std::make_unique<FaultBoard>(false),
+                                             std::make_unique<FaultBoard>(true)};
     for (const FaultRow& row : FaultRows()) {
         // The closes of an earlier list's handles count too: those rows are for a new list.
         const bool closeRow = row.fault.rfind("close:FREEDL.TXT", 0) == 0;
@@ -241,10 +261,9 @@ TEST(InjectedFaults, EachHostFailureEndsWithItsNumberAndLeavesTheListAsItWas) {
             if (earlier && closeRow) continue;
             SCOPED_TRACE(row.fault + ": " + row.comment +
                          (earlier ? ", over an earlier list" : ""));
-            BoardTree board;
-            WriteFaultHost(board);
-            if (earlier) board.WriteFile("bbs/text/FREEDL.TXT", EarlierList());
-            const TreeSnapshot before = TakeSnapshot(board.Root());
+            std::unique_ptr<FaultBoard>& made = boards[earlier ? 1 : 0];
+            const BoardTree& board = *made->board;
+            const TreeSnapshot& before = made->before;
             ProgramRun run;
             run.program = FaultyBinary();
             run.environment = FaultEnvironment(board, row.fault);
@@ -275,7 +294,15 @@ TEST(InjectedFaults, EachHostFailureEndsWithItsNumberAndLeavesTheListAsItWas) {
                 EXPECT_TRUE(IsStopLine(result.standardOutput, row.status)) << result.standardOutput;
                 ExpectReason(result.standardError, row);
             }
-            ExpectOutcome(board, row, before, earlier);
+            if (!ExpectOutcome(board, row, before, earlier)) {
+                made = std::make_unique<FaultBoard>(earlier);
+                continue;
+            }
+            const std::string list = board.Path("bbs/text/FREEDL.TXT");
+            if (HostFileExists(list) && (!earlier || ReadHostFile(list) != EarlierList())) {
+                unlink(list.c_str());
+                if (earlier) board.WriteFile("bbs/text/FREEDL.TXT", EarlierList());
+            }
         }
     }
 }
@@ -345,7 +372,7 @@ TEST(InjectedFaults, AStopInATerminalPutsItsSettingsBack) {
         "\"$2\" >\"$STATE/stdout\"\n"
         "status=$?\n"
         "stty -g >\"$STATE/stty-after\"\n"
-        "echo $status >\"$STATE/status.part\" && mv \"$STATE/status.part\" \"$STATE/status\"\n";
+        "echo $status >\"$STATE/status\"; echo status >\"$NOTICE\"\n";
     const FaultRow rows[] = {
         {"write:FREEDL.TXT:256:EIO", 160, false, "", "during the run"},
         {"close:FREEDL.TXT:1:EIO", 160, false, "", "at the very end"},
@@ -363,7 +390,7 @@ TEST(InjectedFaults, AStopInATerminalPutsItsSettingsBack) {
         pane.environment["STATE"] = state.Root();
         pane.command = {"/bin/sh", "-c", Wrapper, "wrapper", board.Path("bbs"), FaultyBinary()};
         TmuxSession session(pane);
-        if (!session.WaitUntil([&] { return HostFileExists(state.Path("status")); })) {
+        if (!session.WaitForNotice("status")) {
             ADD_FAILURE() << "zorbu_faulty did not end\n" << session.Dump();
             continue;
         }

@@ -298,7 +298,7 @@ TEST(Limits, MemoryGoneForGoodInATerminalPutsItsSettingsBack) {
         "  [ $status -eq 0 ] && break\n"
         "  first=$((first + $3))\n"
         "done\n"
-        "echo $first >\"$STATE/last.part\" && mv \"$STATE/last.part\" \"$STATE/last\"\n";
+        "echo $first >\"$STATE/last\"; echo last >\"$NOTICE\"\n";
     BoardTree board;
     TempTree state;
     WriteExactHost(board);
@@ -310,8 +310,7 @@ TEST(Limits, MemoryGoneForGoodInATerminalPutsItsSettingsBack) {
         "/bin/sh",           "-c", Wrapper, "wrapper", board.Path("BBS"), ZORBU_FAULTY_BINARY,
         std::to_string(Step)};
     TmuxSession session(pane);
-    ASSERT_TRUE(session.WaitUntil([&] { return HostFileExists(state.Path("last")); }, 60))
-        << session.Dump();
+    ASSERT_TRUE(session.WaitForNotice("last", 60)) << session.Dump();
     const long last = std::stol(ReadHostFile(state.Path("last")));
     bool whole = false;
     int stops = 0;

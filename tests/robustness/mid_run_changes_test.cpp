@@ -11,10 +11,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "fixtures/board_records.h"
 #include "tests/support/board_tree.h"
 #include "tests/support/run_program.h"
 
@@ -29,6 +32,11 @@ std::string DatabaseName(int index) {
     char name[8];
     std::snprintf(name, sizeof name, "D%03d", index);
     return name;
+}
+
+std::string Lower(std::string text) {
+    for (char& c : text) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+    return text;
 }
 
 // The board lies at top/srv (drive C:), so that top, above the drive's folder, can be renamed;
@@ -70,12 +78,6 @@ class MovingBoard : public BoardTree {
     void Elsewhere(const std::string& command) const {
         const std::string line = "cd '" + Root() + "' && " + command;
         ASSERT_EQ(std::system(line.c_str()), 0) << command;
-    }
-
-  private:
-    static std::string Lower(std::string text) {
-        for (char& c : text) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-        return text;
     }
 };
 
@@ -132,10 +134,6 @@ void ExpectOldThenNew(const std::vector<std::string>& lines) {
     EXPECT_LT(firstNew, lines.size()) << "the renamed tree was read to the end";
 }
 
-constexpr const char* ReplaceTop =
-    "mv top top.old && mkdir -p top/srv/bbs/data && cp top.old/srv/bbs/ZORBU.CFG top/srv/bbs/ && "
-    "cp top.old/srv/bbs/syspaths.cfg top/srv/bbs/";
-
 TEST(MidRunChanges, AFolderAboveTheDrivesFolderRenamedAndReplacedIsSeen) {
     struct Row {
         const char* fault;  // ZORBU_FAULT
@@ -150,18 +148,30 @@ TEST(MidRunChanges, AFolderAboveTheDrivesFolderRenamedAndReplacedIsSeen) {
          "the watches of the folders dropped are not removed: a new one on the same folder is "
          "refused, and it goes by its times"},
     };
-    MovingBoard fresh;  // only its files are used: the new tree, written ahead, copied each time
-    fresh.WriteDatabases("top", "NEW");
+    // The new tree's data folder, written ahead and moved in by the change; each row moves it
+    // back, and the old tree back to its name, so the rows share both trees.
+    TempTree fresh;
+    for (int i = 0; i < DatabaseCount; ++i) {
+        fresh.WriteFile("data/" + Lower(DatabaseName(i)) + ".dat",
+                        fixtures::FileDatabase({"NEW" + std::to_string(i) + ".ZIP"}));
+    }
+    auto board = std::make_unique<MovingBoard>();
     for (const Row& row : rows) {
         SCOPED_TRACE(row.comment);
-        MovingBoard board;
-        const std::string command = std::string(ReplaceTop) + " && cp -r '" +
-                                    fresh.Path("top/srv/bbs/data") + "/.' top/srv/bbs/data/";
+        const std::string command =
+            "mv top top.old && mkdir -p top/srv/bbs && mv '" + fresh.Path("data") +
+            "' top/srv/bbs/data && cp top.old/srv/bbs/ZORBU.CFG top.old/srv/bbs/syspaths.cfg "
+            "top/srv/bbs/";
         const ProgramResult result =
-            RunWithChanges(board, {{row.lookup, command}}, {{"ZORBU_FAULT", row.fault}});
+            RunWithChanges(*board, {{row.lookup, command}}, {{"ZORBU_FAULT", row.fault}});
         ASSERT_TRUE(result.exited) << "signal " << result.signal;
         EXPECT_EQ(result.exitStatus, 0) << result.standardError;
-        ExpectOldThenNew(board.ListLines());
+        ExpectOldThenNew(board->ListLines());
+        std::filesystem::rename(board->Path("top/srv/bbs/data"), fresh.Path("data"));
+        std::filesystem::remove_all(board->Path("top"));
+        std::filesystem::rename(board->Path("top.old"), board->Path("top"));
+        std::filesystem::remove(board->Path("list/out/FREEDL.TXT"));
+        if (HasFailure()) board = std::make_unique<MovingBoard>();
     }
 }
 
@@ -172,9 +182,11 @@ TEST(MidRunChanges, FilesMadeAndRemovedInAFolderWhoseListingIsKeptAreSeen) {
     BoardTree records;  // the new databases' files, written ahead, copied each time
     records.WriteDatabase("late.dat", {"LATE.ZIP"});
     records.WriteDatabase("later.dat", {"LATER.ZIP"});
+    // The rows share a board, put back after each: the two made removed, the one removed made.
+    auto shared = std::make_unique<MovingBoard>();
     for (const char* fault : {"", "poll::1+:ENOMEM", "inotify_read::1+:EIO"}) {
         SCOPED_TRACE(fault);
-        MovingBoard board;
+        const MovingBoard& board = *shared;
         const ProgramResult result = RunWithChanges(
             board,
             {{20, "cp '" + records.Path("late.dat") +
@@ -188,6 +200,11 @@ TEST(MidRunChanges, FilesMadeAndRemovedInAFolderWhoseListingIsKeptAreSeen) {
         EXPECT_EQ(lines[DatabaseCount - 2], "OLD598.ZIP");
         EXPECT_EQ(lines[DatabaseCount - 1], "LATE.ZIP");
         EXPECT_EQ(lines[DatabaseCount], "LATER.ZIP");
+        std::filesystem::remove(board.Path("top/srv/bbs/data/late.dat"));
+        std::filesystem::remove(board.Path("top/srv/bbs/data/LATER.dat"));
+        board.WriteDatabase("top/srv/bbs/data/d599.dat", {"OLD599.ZIP"});
+        std::filesystem::remove(board.Path("list/out/FREEDL.TXT"));
+        if (HasFailure()) shared = std::make_unique<MovingBoard>();
     }
 }
 

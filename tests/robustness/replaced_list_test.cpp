@@ -337,7 +337,7 @@ TEST(ReplacedList, TheBreakKeyLeavesTheListAsItWas) {
         "trap '' INT\n"
         "cd \"$1\" || exit 99\n"
         "\"$2\" >\"$STATE/stdout\"\n"
-        "echo $? >\"$STATE/status.part\" && mv \"$STATE/status.part\" \"$STATE/status\"\n";
+        "echo $? >\"$STATE/status\"; echo status >\"$NOTICE\"\n";
     for (const bool earlier : {true, false}) {
         SCOPED_TRACE(earlier ? "over an earlier list" : "no earlier list");
         BoardTree board;
@@ -359,8 +359,7 @@ TEST(ReplacedList, TheBreakKeyLeavesTheListAsItWas) {
         // break before it can go on from the pause.
         session.CaptureText();
         pause.Release();
-        ASSERT_TRUE(session.WaitUntil([&] { return HostFileExists(state.Path("status")); }))
-            << session.Dump();
+        ASSERT_TRUE(session.WaitForNotice("status")) << session.Dump();
         EXPECT_EQ(std::stoi(ReadHostFile(state.Path("status"))), 255);
         EXPECT_EQ(SnapshotDifferences(before, TakeSnapshot(board.Root())), "");
     }

@@ -25,9 +25,9 @@ constexpr const char* Wrapper =
     "sh -c 'echo $$ >\"$STATE/pid\"; exec \"$0\"' \"$2\" >\"$STATE/stdout\" 2>\"$STATE/stderr\"\n"
     "status=$?\n"
     "stty -g >\"$STATE/stty-after\"\n"
-    "echo $status >\"$STATE/status.part\" && mv \"$STATE/status.part\" \"$STATE/status\"\n"
+    "echo $status >\"$STATE/status\"; echo status >\"$NOTICE\"\n"
     "[ -z \"$READ_AFTER\" ] || IFS= read -r typed\n"
-    "printf %s \"$typed\" >\"$STATE/typed.part\" && mv \"$STATE/typed.part\" \"$STATE/typed\"\n";
+    "printf %s \"$typed\" >\"$STATE/typed\"; echo typed >\"$NOTICE\"\n";
 
 constexpr const char* WholeList = "CHESS.ZIP\r\nBLOCKS.ZIP\r\n";
 constexpr const char* NotRestored =
@@ -81,7 +81,7 @@ class TerminalFaults {
 
     PaneOutcome WaitForEnd() const {
         PaneOutcome outcome;
-        if (!session_->WaitUntil([&] { return HostFileExists(state_.Path("status")); })) {
+        if (!session_->WaitForNotice("status")) {
             ADD_FAILURE() << "zorbu_faulty did not end\n" << session_->Dump();
             return outcome;
         }
@@ -204,6 +204,6 @@ TEST(TerminalFaults, ABreakWhoseTypedKeysCannotBeDroppedTellsIt) {
               "zorbu: warning: cannot drop the keys typed ahead (Input/output error); the next "
               "program reads them\n");
     run.Session().SendKeys({"Enter"});
-    ASSERT_TRUE(run.Session().WaitUntil([&] { return HostFileExists(run.State().Path("typed")); }));
+    ASSERT_TRUE(run.Session().WaitForNotice("typed"));
     EXPECT_EQ(ReadHostFile(run.State().Path("typed")), "abc");
 }

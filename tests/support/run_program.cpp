@@ -51,8 +51,10 @@ StartedProgram StartProgram(const ProgramRun& run) {
     for (std::string& arg : argStrings) argv.push_back(arg.data());
     argv.push_back(nullptr);
 
-    const pid_t child = fork();
-    if (child < 0) throw std::runtime_error("fork failed");
+    // The child shares the test's memory until it starts the program, so a large test process
+    // costs no copy of its page tables per run; it only makes system calls meanwhile.
+    const pid_t child = vfork();
+    if (child < 0) throw std::runtime_error("vfork failed");
     if (child == 0) {
         setsid();
         const int devNull = open("/dev/null", O_RDONLY);

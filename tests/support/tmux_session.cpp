@@ -3,7 +3,10 @@
 #include "tests/support/tmux_session.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -87,8 +90,8 @@ CommandResult RunTmuxCommand(const std::vector<std::string>& words, bool readOut
     int out[2] = {-1, -1};
     int err[2] = {-1, -1};
     if (readOutput && (pipe(out) != 0 || pipe(err) != 0)) throw std::runtime_error("pipe");
-    const pid_t child = fork();
-    if (child < 0) throw std::runtime_error("fork");
+    const pid_t child = vfork();  // the child makes system calls alone until it execs
+    if (child < 0) throw std::runtime_error("vfork");
     if (child == 0) {
         const int null = open("/dev/null", O_RDWR);
         dup2(null, 0);
@@ -97,6 +100,10 @@ CommandResult RunTmuxCommand(const std::vector<std::string>& words, bool readOut
         if (readOutput) {
             close(out[0]);
             close(err[0]);
+            // Only the standard descriptors lead to the pipes: a server the command starts
+            // puts those on /dev/null, so the output ends with the command.
+            close(out[1]);
+            close(err[1]);
         }
         execve(argv[0], argv.data(), envp);
         _exit(127);
@@ -144,26 +151,57 @@ TmuxSession::TmuxSession(const PaneRun& run) {
     socket_ = "zorbu-test-" + std::to_string(getpid()) + "-" + std::to_string(number);
     session_ = "pane" + std::to_string(number);
     fixtures::WriteHostFile(folder_.Path("tmux.conf"), Configuration);
+    // Held open for reading and writing, so a notice's writer never waits for a reader and the
+    // end of one writer is no end of the notices.
+    const std::string notices = folder_.Path("notices");
+    if (mkfifo(notices.c_str(), 0600) != 0) throw std::runtime_error("mkfifo " + notices);
+    notices_ = open(notices.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (notices_ < 0) throw std::runtime_error("cannot open " + notices);
 
-    std::vector<std::string> arguments{"new-session", "-d",
-                                       "-s",          session_,
-                                       "-x",          std::to_string(run.columns),
-                                       "-y",          std::to_string(run.rows),
-                                       "--",          "/usr/bin/env",
-                                       "-i"};
+    // The new session tells its server's pid and socket, so neither costs a client of its own.
+    std::vector<std::string> arguments{"new-session",
+                                       "-d",
+                                       "-P",
+                                       "-F",
+                                       "#{pid} #{socket_path}",
+                                       "-s",
+                                       session_,
+                                       "-x",
+                                       std::to_string(run.columns),
+                                       "-y",
+                                       std::to_string(run.rows),
+                                       "--",
+                                       "/usr/bin/env",
+                                       "-i",
+                                       "NOTICE=" + notices};
     for (const auto& [name, value] : run.environment) arguments.push_back(name + "=" + value);
     arguments.insert(arguments.end(), run.command.begin(), run.command.end());
-    Tmux(arguments);
-    socketPath_ = Format("#{socket_path}");
+    std::istringstream started(Tmux(arguments));
+    long server = 0;
+    started >> server;
+    std::getline(started >> std::ws, socketPath_);
+    server_ = static_cast<int>(server);
+    if (server_ > 0) serverHandle_ = static_cast<int>(syscall(SYS_pidfd_open, server_, 0));
     static std::once_flag swept;
     std::call_once(swept, [&] { RemoveStaleServers(socketPath_); });
 }
 
 TmuxSession::~TmuxSession() {
-    try {
-        Tmux({"kill-session", "-t", session_});
-    } catch (...) {
+    // The server ends its session as kill-session would, and is waited for through its pid's
+    // handle, without a client to start; without a handle, a client ends the session.
+    bool ended = false;
+    if (serverHandle_ >= 0 && kill(server_, SIGTERM) == 0) {
+        pollfd gone{serverHandle_, POLLIN, 0};
+        ended = poll(&gone, 1, 15'000) == 1;
     }
+    if (!ended) {
+        try {
+            Tmux({"kill-session", "-t", session_});
+        } catch (...) {
+        }
+    }
+    if (serverHandle_ >= 0) close(serverHandle_);
+    close(notices_);
     // The server does not remove its socket when it ends with its last session.
     if (!socketPath_.empty()) unlink(socketPath_.c_str());
 }
@@ -173,10 +211,7 @@ std::string TmuxSession::Tmux(const std::vector<std::string>& arguments) const {
     if (tmux.empty()) throw std::runtime_error("tmux not found");
     std::vector<std::string> words{tmux, "-L", socket_, "-f", folder_.Path("tmux.conf")};
     words.insert(words.end(), arguments.begin(), arguments.end());
-    // The command that starts the server hands it its descriptors for good: it gets none of
-    // ours, or reading our end of a pipe would wait for the server to end.
-    const bool startsServer = !arguments.empty() && arguments[0] == "new-session";
-    const CommandResult result = RunTmuxCommand(words, !startsServer);
+    const CommandResult result = RunTmuxCommand(words, true);
     if (result.status != 0) {
         throw std::runtime_error("tmux " + (arguments.empty() ? "" : arguments[0]) +
                                  " failed: " + result.error);
@@ -225,6 +260,26 @@ bool TmuxSession::WaitUntil(const std::function<bool()>& ready, double seconds) 
         if (ready()) return true;
         if (Now() > deadline) return ready();
         Pause(looks);
+    }
+}
+
+bool TmuxSession::WaitForNotice(const std::string& notice, double seconds) const {
+    const double deadline = Now() + seconds;
+    while (true) {
+        for (std::size_t end; (end = unread_.find('\n')) != std::string::npos;) {
+            seen_.insert(unread_.substr(0, end));
+            unread_.erase(0, end + 1);
+        }
+        if (seen_.count(notice) != 0) return true;
+        const double left = deadline - Now();
+        if (left <= 0) return false;
+        pollfd written{notices_, POLLIN, 0};
+        if (poll(&written, 1, static_cast<int>(left * 1000) + 1) < 0 && errno != EINTR) {
+            return false;
+        }
+        char chunk[512];
+        const ssize_t got = read(notices_, chunk, sizeof chunk);
+        if (got > 0) unread_.append(chunk, static_cast<std::size_t>(got));
     }
 }
 

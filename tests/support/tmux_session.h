@@ -1,9 +1,11 @@
 // A real terminal for tests: one program in a fresh tmux session on a private server, read
-// back as text, colours and cursor. Waits poll with a deadline; nothing sleeps a fixed time.
+// back as text, colours and cursor. A wait for the pane's picture polls with a deadline; a wait
+// for the pane's command blocks on a notice it writes. Nothing sleeps a fixed time.
 #pragma once
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,7 +21,9 @@ struct PaneRun {
     int rows = 25;
     // The program and its arguments, as separate words; the first is an absolute path.
     std::vector<std::string> command;
-    // The pane program's whole environment (TERM included), nothing inherited.
+    // The pane program's whole environment (TERM included), nothing inherited, and NOTICE: a
+    // FIFO to which the command writes a line naming each moment a test waits for
+    // (`echo status >"$NOTICE"`), once what the test reads then is written.
     std::map<std::string, std::string> environment;
 };
 
@@ -53,6 +57,8 @@ class TmuxSession {
     // Polls until ready() holds or the deadline passes; returns its last answer.
     bool WaitUntil(const std::function<bool()>& ready, double seconds = 15) const;
     bool WaitForText(const std::string& text, double seconds = 15) const;
+    // Blocks until the pane's command has written the notice's line, or the deadline passes.
+    bool WaitForNotice(const std::string& notice, double seconds = 15) const;
 
     // The whole pane, cursor and state, for a failure message.
     std::string Dump() const;
@@ -64,6 +70,11 @@ class TmuxSession {
     std::string socket_;
     std::string socketPath_;
     std::string session_;
+    int server_ = -1;        // the private server's pid
+    int serverHandle_ = -1;  // its pidfd, readable once it has ended
+    int notices_ = -1;
+    mutable std::string unread_;
+    mutable std::set<std::string> seen_;
 };
 
 }  // namespace testing_support

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 
 namespace testing_support {
 
@@ -17,15 +18,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadRegular(const std::string& path) {
+// Read straight into a string of the size lstat gave, so a large file is neither copied nor
+// grown on the way; a file that grew meanwhile is read to its end all the same.
+std::string ReadRegular(const std::string& path, off_t size) {
     const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return "<unreadable>";
-    std::string bytes;
-    char chunk[65536];
-    ssize_t got = 0;
-    while ((got = read(fd, chunk, sizeof chunk)) > 0)
-        bytes.append(chunk, static_cast<std::size_t>(got));
+    std::string bytes(static_cast<std::size_t>(size) + 1, '\0');
+    std::size_t have = 0;
+    while (true) {
+        if (have == bytes.size()) bytes.resize(bytes.size() * 2);
+        const ssize_t got = read(fd, bytes.data() + have, bytes.size() - have);
+        if (got <= 0) break;
+        have += static_cast<std::size_t>(got);
+    }
     close(fd);
+    bytes.resize(have);
     return bytes;
 }
 
@@ -50,11 +57,11 @@ TreeSnapshot TakeSnapshot(const std::string& folder) {
         SnapshotEntry entry;
         entry.mode = status.st_mode;
         if (S_ISREG(status.st_mode)) {
-            entry.content = ReadRegular(path);
+            entry.content = ReadRegular(path, status.st_size);
         } else if (S_ISLNK(status.st_mode)) {
             entry.content = fs::read_symlink(it->path(), error).string();
         }
-        snapshot[it->path().lexically_relative(folder).string()] = entry;
+        snapshot[it->path().lexically_relative(folder).string()] = std::move(entry);
     }
     return snapshot;
 }
