@@ -19,7 +19,7 @@ namespace {
 
 // SYSPATHS.CFG names C:\BBS, C:\BBS\TEXT and C:\BBS\DATA; ZORBU.CFG is empty, so a run ends
 // normally with an empty list.
-void WriteQuietHost(const BoardTree& board) {
+void WriteQuietBoard(const BoardTree& board) {
     board.WriteStandardSysPaths();
     board.WriteFile("bbs/zorbu.cfg", "");
 }
@@ -76,7 +76,7 @@ TEST(Run, ReadsTheFirst360BytesOfSysPaths) {
     for (const Case c : {Case{359, 100}, Case{360, 0}, Case{400, 0}}) {
         SCOPED_TRACE(c.size);
         BoardTree board;
-        WriteQuietHost(board);
+        WriteQuietBoard(board);
         std::string record = fixtures::SysPathsRecord("C:\\BBS", "C:\\BBS\\TEXT", "C:\\BBS\\DATA");
         record.resize(c.size, 'x');
         board.WriteFile("bbs/syspaths.cfg", record);
@@ -108,7 +108,7 @@ TEST(Run, CreatesFreeDlAtTheListDirAsItStands) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.comment);
         BoardTree board;
-        WriteQuietHost(board);
+        WriteQuietBoard(board);
         board.WriteSysPaths("C:\\BBS", c.listDir, "C:\\BBS\\DATA");
         const auto result = board.Run();
         EXPECT_EQ(result.exitStatus, c.status);
@@ -123,7 +123,7 @@ TEST(Run, CreatesFreeDlAtTheListDirAsItStands) {
 
 TEST(Run, ReplacesAnOldListButNotAReadOnlyOne) {
     BoardTree board;
-    WriteQuietHost(board);
+    WriteQuietBoard(board);
     board.WriteFile("bbs/text/freedl.txt", "OLD.ZIP\r\n");
     EXPECT_EQ(board.Run().exitStatus, 0);
     EXPECT_EQ(ReadHostFile(board.Path("bbs/text/freedl.txt")), "") << "the existing spelling";
@@ -138,7 +138,7 @@ TEST(Run, ReplacesAnOldListButNotAReadOnlyOne) {
 
 TEST(Run, AReadOnlySysPathsStopsWith5) {
     BoardTree board;
-    WriteQuietHost(board);
+    WriteQuietBoard(board);
     board.MakeReadOnly("bbs/syspaths.cfg");
     const auto result = board.Run();
     EXPECT_EQ(result.exitStatus, 5);
@@ -147,7 +147,7 @@ TEST(Run, AReadOnlySysPathsStopsWith5) {
 
 TEST(Run, TheStopLineGoesToStandardOutputWhenItIsAFile) {
     BoardTree board;
-    WriteQuietHost(board);
+    WriteQuietBoard(board);
     board.WriteSysPaths("C:\\BBS", "C:\\NOWHERE", "C:\\BBS\\DATA");
     testing_support::ProgramRun run;
     run.program = "/bin/sh";
@@ -179,7 +179,7 @@ TEST(Run, AHardLinkedListIsRefusedWhereOthersMayWriteItsFolder) {
         SCOPED_TRACE(c.comment);
         if (c.otherOwner && geteuid() != 0) continue;  // only root can give a folder away
         BoardTree board;
-        WriteQuietHost(board);
+        WriteQuietBoard(board);
         board.WriteFile("bbs/text/zorbu.txt", "a.zip\r\n");
         board.WriteFile("secret.txt", "kept\r\n");
         ASSERT_EQ(link(board.Path("secret.txt").c_str(), board.Path("bbs/text/FREEDL.TXT").c_str()),

@@ -33,7 +33,7 @@ class ScreenTest : public ::testing::Test {
   protected:
     void SetUp() override {
         if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
-        FreshHost();
+        FreshBoard();
     }
 
     void TearDown() override { DumpOnFailure(); }
@@ -43,7 +43,7 @@ class ScreenTest : public ::testing::Test {
     }
 
     // A new empty drive C: holding only the folder BBS, for the next case of a table.
-    void FreshHost() {
+    void FreshBoard() {
         DumpOnFailure();
         pane_.reset();
         board_ = std::make_unique<BoardTree>();
@@ -141,7 +141,7 @@ TEST_F(ScreenTest, ZorbuTxtIsShownByItsFullPathWithTheCountBeforeIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown);
-        FreshHost();
+        FreshBoard();
         board_->WriteStandardSysPaths();
         if (!c.inCurrent.empty()) board_->WriteFile("bbs/zorbu.txt", c.inCurrent);
         board_->WriteFile("bbs/text/zorbu.txt", c.inListDir);
@@ -173,7 +173,7 @@ TEST_F(ScreenTest, AShorterDatabasePathLeavesTheOldTailOnlyPast20Characters) {
     const std::string second = "C:\\BBS\\DATA\\B.DAT";
     for (const std::size_t longer : {std::size_t{20}, std::size_t{21}, std::size_t{35}}) {
         SCOPED_TRACE(longer);
-        FreshHost();
+        FreshBoard();
         board_->WriteStandardSysPaths();
         const std::string firstName(longer + 1, 'l');  // "B" and the first name differ by this
         board_->WriteFile("bbs/zorbu.cfg", firstName + "\r\nb\r\n");

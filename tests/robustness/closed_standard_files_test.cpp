@@ -15,18 +15,18 @@ namespace {
 
 using namespace testing_support;
 
-enum class HostSetup { Sound, ShortSysPaths, ReadOnlyDatabase };
+enum class BoardSetup { Sound, ShortSysPaths, ReadOnlyDatabase };
 
 // Names spelled on disk in another case than asked, so the run also reads folders, with the
 // descriptor it holds back for that.
-void WriteHost(const BoardTree& board, HostSetup setup) {
+void WriteBoard(const BoardTree& board, BoardSetup setup) {
     board.WriteStandardSysPaths();
-    if (setup == HostSetup::ShortSysPaths)
+    if (setup == BoardSetup::ShortSysPaths)
         board.WriteFile("bbs/syspaths.cfg", std::string(212, ' '));
     board.WriteFile("bbs/text/zorbu.txt", "readme.1st\r\nwelcome.zip\r\n");
     board.WriteFile("bbs/zorbu.cfg", "GAMES\r\n");
     board.WriteDatabase("bbs/data/games.dat", {"chess.zip", "blocks.zip"});
-    if (setup == HostSetup::ReadOnlyDatabase) board.MakeReadOnly("bbs/data/games.dat");
+    if (setup == BoardSetup::ReadOnlyDatabase) board.MakeReadOnly("bbs/data/games.dat");
 }
 
 ProgramResult RunWithClosed(const BoardTree& board, const std::vector<int>& closed) {
@@ -42,25 +42,25 @@ ProgramResult RunWithClosed(const BoardTree& board, const std::vector<int>& clos
 
 TEST(ClosedStandardFiles, ARunLeavesEveryFileAsWithThemOpen) {
     struct Row {
-        HostSetup setup;
+        BoardSetup setup;
         std::vector<int> closed;
         int status;
         const char* comment;
     };
     const Row rows[] = {
-        {HostSetup::ShortSysPaths, {0, 1}, 100, "SYSPATHS.CFG would take 1 and get the stop line"},
-        {HostSetup::ReadOnlyDatabase, {0, 1}, 5, "FREEDL.TXT would take 1 and hold the stop line"},
-        {HostSetup::ReadOnlyDatabase, {1}, 5, "output alone"},
-        {HostSetup::ReadOnlyDatabase, {0, 1, 2}, 5, "all three"},
-        {HostSetup::ReadOnlyDatabase, {2}, 5, "error alone: the stop line still reaches output"},
-        {HostSetup::Sound, {0, 1, 2}, 0, "a run that ends well"},
+        {BoardSetup::ShortSysPaths, {0, 1}, 100, "SYSPATHS.CFG would take 1 and get the stop line"},
+        {BoardSetup::ReadOnlyDatabase, {0, 1}, 5, "FREEDL.TXT would take 1 and hold the stop line"},
+        {BoardSetup::ReadOnlyDatabase, {1}, 5, "output alone"},
+        {BoardSetup::ReadOnlyDatabase, {0, 1, 2}, 5, "all three"},
+        {BoardSetup::ReadOnlyDatabase, {2}, 5, "error alone: the stop line still reaches output"},
+        {BoardSetup::Sound, {0, 1, 2}, 0, "a run that ends well"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.comment);
         BoardTree open;
         BoardTree closed;
-        WriteHost(open, row.setup);
-        WriteHost(closed, row.setup);
+        WriteBoard(open, row.setup);
+        WriteBoard(closed, row.setup);
         const ProgramResult normal = RunWithClosed(open, {});
         const ProgramResult result = RunWithClosed(closed, row.closed);
         ASSERT_TRUE(normal.exited && result.exited);

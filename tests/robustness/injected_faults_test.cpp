@@ -42,7 +42,7 @@ std::string FullList() {
     return list;
 }
 
-void WriteFaultHost(const BoardTree& board) {
+void WriteFaultBoard(const BoardTree& board) {
     board.WriteStandardSysPaths();
     std::string extra;
     for (int i = 0; i < ExtraCount; ++i) extra += Numbered("extra", i, 2) + ".zip\r\n";
@@ -241,7 +241,7 @@ bool ExpectOutcome(const BoardTree& board, const FaultRow& row, const TreeSnapsh
 // The board of the rows, with an earlier list or without, and what it holds before a run.
 struct FaultBoard {
     explicit FaultBoard(bool earlier) {
-        WriteFaultHost(*board);
+        WriteFaultBoard(*board);
         if (earlier) board->WriteFile("bbs/text/FREEDL.TXT", EarlierList());
         before = TakeSnapshot(board->Root());
     }
@@ -331,7 +331,7 @@ TEST(InjectedFaults, AFolderThatCannotBeResolvedIsOnNoDrive) {
         const std::string suffix = *row.suffix != '\0' ? row.suffix : root.substr(root.rfind('/'));
         const std::string fault = std::string(row.call) + ":" + suffix + ":1:" + row.error;
         SCOPED_TRACE(fault);
-        WriteFaultHost(board);
+        WriteFaultBoard(board);
         const TreeSnapshot before = TakeSnapshot(board.Root());
         ProgramRun run;
         run.program = FaultyBinary();
@@ -350,7 +350,7 @@ TEST(InjectedFaults, AFolderThatCannotBeResolvedIsOnNoDrive) {
 // Without a fault, zorbu_faulty is zorbu: the table's full list is what a clean run writes.
 TEST(InjectedFaults, WithoutAFaultTheRunWritesTheFullList) {
     BoardTree board;
-    WriteFaultHost(board);
+    WriteFaultBoard(board);
     for (const std::string& program : {ZorbuBinary(), FaultyBinary()}) {
         SCOPED_TRACE(program);
         ProgramRun run;
@@ -382,7 +382,7 @@ TEST(InjectedFaults, AStopInATerminalPutsItsSettingsBack) {
         SCOPED_TRACE(row.fault);
         BoardTree board;
         TempTree state;
-        WriteFaultHost(board);
+        WriteFaultBoard(board);
         const TreeSnapshot before = TakeSnapshot(board.Root());
         PaneRun pane;
         pane.environment = FaultEnvironment(board, row.fault);

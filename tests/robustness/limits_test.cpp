@@ -26,7 +26,7 @@ std::string ExtraNames() {
 
 // Every name spelled on disk as the DOS paths spell it, so no lookup needs a folder listing,
 // which takes a descriptor of its own.
-void WriteExactHost(const BoardTree& board, const std::string& databaseName = "GAMES.DAT") {
+void WriteExactBoard(const BoardTree& board, const std::string& databaseName = "GAMES.DAT") {
     board.WriteSysPaths("C:\\BBS", "C:\\BBS\\TEXT", "C:\\BBS\\DATA", "BBS/SYSPATHS.CFG");
     board.WriteFile("BBS/TEXT/ZORBU.TXT", ExtraNames());
     board.WriteFile("BBS/ZORBU.CFG", "GAMES\r\n");
@@ -77,7 +77,7 @@ TEST(Limits, AFileSizeLimitGives101AndLeavesTheOldList) {
     for (const Row& row : rows) {
         SCOPED_TRACE(std::to_string(row.limit) + ": " + row.comment);
         BoardTree board;
-        WriteExactHost(board);
+        WriteExactBoard(board);
         board.WriteFile("BBS/TEXT/FREEDL.TXT", old);
         const ProgramResult result = RunLimited(board, row.limit, {});
         ExpectEnd(result, row.status);
@@ -104,7 +104,7 @@ TEST(Limits, AnOpenFilesLimitGives4AtTheOpenThatFindsNoHandle) {
     for (const Row& row : rows) {
         SCOPED_TRACE(std::to_string(row.limit) + ": " + row.comment);
         BoardTree board;
-        WriteExactHost(board);
+        WriteExactBoard(board);
         const ProgramResult result = RunLimited(board, {}, row.limit);
         ExpectEnd(result, row.status);
         const std::string list = board.Path("BBS/TEXT/FREEDL.TXT");
@@ -124,7 +124,7 @@ TEST(Limits, OutOfDescriptorsALookupInAnotherCaseStopsWith4RatherThanSkipping) {
     for (const long limit : {5L, 6L, 7L}) {
         SCOPED_TRACE(limit);
         BoardTree board;
-        WriteExactHost(board, "games.dat");
+        WriteExactBoard(board, "games.dat");
         const ProgramResult result = RunLimited(board, {}, limit);
         ExpectEnd(result, limit == 5 ? 4 : 0);
         if (limit > 5) {
@@ -142,7 +142,7 @@ constexpr int CrowdNameLength = 190;
 constexpr long LargeAllocation = 64L << 10;
 static_assert(static_cast<long>(CrowdCount) * (2 + CrowdNameLength) > 2 * LargeAllocation);
 
-void WriteCrowdedHost(const BoardTree& board, int crowd) {
+void WriteCrowdedBoard(const BoardTree& board, int crowd) {
     board.WriteSysPaths("C:\\BBS", "C:\\BBS\\TEXT", "C:\\BBS\\DATA", "BBS/SYSPATHS.CFG");
     board.WriteFile("BBS/TEXT/ZORBU.TXT", ExtraNames());
     board.WriteFile("BBS/ZORBU.CFG", "GAMES\r\n");
@@ -179,14 +179,14 @@ ProgramResult RunUnderAddressLimit(const BoardTree& board, std::optional<long> l
 TEST(Limits, AListingWithoutMemoryGivesWayToAScanOfItsFolder) {
     const std::string full = ExtraNames() + "CHESS.ZIP\r\n";
     BoardTree small;
-    WriteCrowdedHost(small, 0);
+    WriteCrowdedBoard(small, 0);
     const ProgramResult alone = RunWithoutLargeAllocations(small);
     ExpectEnd(alone, 0);
     EXPECT_EQ(alone.standardError, "");
     EXPECT_TRUE(ReadHostFile(small.Path("BBS/TEXT/FREEDL.TXT")) == full);
 
     BoardTree crowded;
-    WriteCrowdedHost(crowded, CrowdCount);
+    WriteCrowdedBoard(crowded, CrowdCount);
     const ProgramResult limited = RunWithoutLargeAllocations(crowded);
     ExpectEnd(limited, 0);
     EXPECT_EQ(limited.standardError, "");
@@ -223,7 +223,7 @@ void ExpectWholeOrStoppedWith8(const BoardTree& board, const ProgramResult& resu
 // ends with one stop line, however long memory stays gone.
 TEST(Limits, EveryAllocationFailingFromTheNthGivesOneStopWith8OrAWholeRun) {
     BoardTree board;
-    WriteExactHost(board);
+    WriteExactBoard(board);
     board.WriteFile("BBS/TEXT/FREEDL.TXT", EarlierList());
     const TreeSnapshot before = TakeSnapshot(board.Root());
     bool whole = false;
@@ -249,7 +249,7 @@ TEST(Limits, AnAddressSpaceLimitGivesOneStopWith8OrAWholeRun) {
     GTEST_SKIP() << "the sanitizers reserve address space of their own";
 #endif
     BoardTree board;
-    WriteExactHost(board);
+    WriteExactBoard(board);
     const auto loaded = [](const ProgramResult& result) {
         return result.exited && result.exitStatus != 127;
     };
@@ -301,7 +301,7 @@ TEST(Limits, MemoryGoneForGoodInATerminalPutsItsSettingsBack) {
         "echo $first >\"$STATE/last\"; echo last >\"$NOTICE\"\n";
     BoardTree board;
     TempTree state;
-    WriteExactHost(board);
+    WriteExactBoard(board);
     PaneRun pane;
     pane.environment = board.Environment();
     pane.environment["TERM"] = "screen";
@@ -340,7 +340,7 @@ TEST(Limits, MemoryGoneForGoodInATerminalPutsItsSettingsBack) {
 // reopened through it: plain walks by path make the same list.
 TEST(Limits, WithoutProcTheRunMakesTheSameList) {
     BoardTree board;
-    WriteExactHost(board, "games.dat");
+    WriteExactBoard(board, "games.dat");
     const std::string full = ExtraNames() + "CHESS.ZIP\r\n";
     ProgramRun run;
     run.program = "/usr/bin/unshare";
